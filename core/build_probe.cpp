@@ -1,0 +1,1 @@
+namespace t2 { int BuildProbe() { return 1; } }
