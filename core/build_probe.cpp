@@ -1,1 +1,0 @@
-namespace t2 { int BuildProbe() { return 1; } }

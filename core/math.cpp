@@ -1,0 +1,204 @@
+#include "core/math.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "core/wrap32.h"
+
+namespace t2 {
+namespace {
+
+struct Tables {
+  std::array<double, Math::TABLE_SIZE> sin;
+  std::array<double, Math::TABLE_SIZE> cos;
+  std::array<double, Math::TABLE_SIZE> tan;
+};
+
+// Rounds to seven decimal places. The trigonometric value is taken in extended precision
+// so that only the exact value's own digits decide the rounding; the stored double is the
+// one nearest to n / 10^7. A zero is always +0 so the tables have one bit pattern per value.
+double RoundTo7(long double exact) {
+  long double scaled = std::nearbyintl(exact * 10000000.0L);
+  double entry = static_cast<double>(static_cast<int64_t>(scaled)) / 10000000.0;
+  return entry + 0.0;
+}
+
+Tables BuildTables() {
+  Tables t{};
+  constexpr long double kRadPerStep = std::numbers::pi_v<long double> / 18000.0L;
+  for (int32_t i = 0; i < Math::TABLE_SIZE; ++i) {
+    long double rad = static_cast<long double>(i) * kRadPerStep;
+    t.sin[i] = RoundTo7(std::sin(rad));
+    t.cos[i] = RoundTo7(std::cos(rad));
+    t.tan[i] = RoundTo7(std::tan(rad));
+  }
+  // Exact values where the rule is a rational number, independent of the maths library.
+  for (int32_t q = 0; q < 4; ++q) {
+    int32_t i = q * Math::D90;
+    t.sin[i] = (q == 1) ? 1.0 : (q == 3) ? -1.0 : 0.0;
+    t.cos[i] = (q == 0) ? 1.0 : (q == 2) ? -1.0 : 0.0;
+  }
+  t.tan[0] = 0.0;
+  t.tan[Math::D180] = 0.0;
+  t.tan[Math::D90] = std::numeric_limits<double>::max();
+  t.tan[Math::D270] = std::numeric_limits<double>::max();
+  return t;
+}
+
+const Tables& TheTables() {
+  static const Tables tables = BuildTables();
+  return tables;
+}
+
+// Built before main so that no lookup ever pays for the first-use check's construction.
+[[maybe_unused]] const Tables& kEagerTables = TheTables();
+
+}  // namespace
+
+std::span<const double> Math::SinTable() { return TheTables().sin; }
+std::span<const double> Math::CosTable() { return TheTables().cos; }
+std::span<const double> Math::TanTable() { return TheTables().tan; }
+
+int32_t Math::Abs(int32_t val) { return val < 0 ? wrap32::Neg(val) : val; }
+
+int32_t Math::Pow2(int32_t rhs) { return wrap32::Mul(rhs, rhs); }
+
+int32_t Math::Clamp(int32_t val, int32_t min, int32_t max) {
+  if (val < min) return min;
+  if (val > max) return max;
+  return val;
+}
+
+int32_t Math::Percent(int32_t val, int32_t percent) { return wrap32::Mul(val, percent) / 100; }
+
+int32_t Math::Lerp(int32_t a, int32_t b, int32_t percent) {
+  int32_t r = wrap32::Add(a, wrap32::Mul(wrap32::Sub(b, a), percent) / 100);
+  if (r < a) return a;
+  if (r > b) return b;
+  return r;
+}
+
+int32_t Math::Lerp2(int32_t a, int32_t b, int32_t min, int32_t max, int32_t cur) {
+  if (min == max) return a;
+  int32_t high = max > min ? max : min;
+  int32_t low = max > min ? min : max;
+  int32_t p = wrap32::Sub(100, wrap32::Mul(wrap32::Sub(high, cur), 100) / wrap32::Sub(high, low));
+  return Lerp(a, b, p);
+}
+
+int32_t Math::Sqrt(int32_t x) {
+  if (x < 0) return -1;
+  int64_t n = x;
+  int64_t lo = 0;
+  int64_t hi = n;
+  int64_t mid = 0;
+  while (hi >= lo) {
+    mid = lo + (hi - lo) / 2;
+    int64_t sq = mid * mid;
+    if (sq == n) break;
+    if (sq < n) {
+      lo = mid + 1;
+      if (n < lo * lo) break;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return static_cast<int32_t>(mid);
+}
+
+int32_t Math::WrapTo360(int32_t degree) {
+  int64_t d = degree;
+  if (d < 0) d += ((-d + D360 - 1) / D360) * D360;
+  if (d >= D360) d %= D360;
+  return static_cast<int32_t>(d);
+}
+
+int32_t Math::AngleDiff(int32_t curY, int32_t toY) {
+  int64_t a = static_cast<int64_t>(curY) - toY;
+  if (a < 0) a = -a;
+  if (a <= D180) return static_cast<int32_t>(toY < curY ? -a : a);
+  int64_t r = D360 - a;
+  return static_cast<int32_t>(toY > curY ? -r : r);
+}
+
+int32_t Math::AngleDiffAbs(int32_t curY, int32_t toY) {
+  int32_t d = AngleDiff(curY, toY);
+  return d < 0 ? -d : d;
+}
+
+double Math::Sin(int32_t degree100) { return TheTables().sin[WrapTo360(degree100)]; }
+double Math::Cos(int32_t degree100) { return TheTables().cos[WrapTo360(degree100)]; }
+double Math::Tan(int32_t degree100) { return TheTables().tan[WrapTo360(degree100)]; }
+
+int32_t Math::Atan(int32_t y, int32_t x) {
+  if (x == 0) {
+    if (y == 0) return 0;
+    return y > 0 ? D90 : D270;
+  }
+  if (y == 0) return x > 0 ? 0 : D180;
+  int32_t low;
+  int32_t high;
+  if (x > 0 && y > 0) {
+    low = 1;
+    high = D90 - 1;
+  } else if (x < 0 && y > 0) {
+    low = D90 + 1;
+    high = D180 - 1;
+  } else if (x < 0) {
+    low = D180 + 1;
+    high = D270 - 1;
+  } else {
+    low = D270 + 1;
+    high = D360 - 1;
+  }
+  double ratio = static_cast<double>(y) / static_cast<double>(x);
+  return BinarySearchAsc(low, high, ratio, TheTables().tan);
+}
+
+int32_t Math::Acos(double d) { return BinarySearchDsc(0, D180 - 1, d, TheTables().cos); }
+
+int32_t Math::BinarySearchAsc(int32_t min, int32_t max, double needle,
+                              std::span<const double> table) {
+  do {
+    int32_t mid = (min + max) / 2;
+    if (table[mid] == needle) return mid;
+    if (needle < table[mid]) {
+      max = mid;
+    } else {
+      min = mid;
+    }
+  } while (min + 1 < max);
+  return min;
+}
+
+int32_t Math::BinarySearchDsc(int32_t min, int32_t max, double needle,
+                              std::span<const double> table) {
+  do {
+    int32_t mid = (min + max) / 2;
+    if (table[mid] == needle) return mid;
+    if (table[mid] < needle) {
+      max = mid;
+    } else {
+      min = mid;
+    }
+  } while (min + 1 < max);
+  return min;
+}
+
+double Math::DegreeToRadian(double deg) { return deg * 3.141592653589793 / 180; }
+
+double Math::RadianToDegree(double rad) { return rad * 57.29577951308232; }
+
+uint32_t Math::Adler32(std::span<const int32_t> arr) {
+  uint64_t a = 1;
+  uint64_t b = 0;
+  for (int32_t element : arr) {
+    a = (a + static_cast<uint32_t>(element)) % MOD_ADLER;
+    b = (b + a) % MOD_ADLER;
+  }
+  return static_cast<uint32_t>(b * 65536 + a);
+}
+
+}  // namespace t2
