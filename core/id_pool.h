@@ -1,0 +1,27 @@
+#pragma once
+// First-in first-out queue of free integer ids: a freed id comes back only after every id
+// that was already waiting, so a just-freed id is not reused at once.
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+class IdPool {
+ public:
+  IdPool() = default;
+
+  // Appends 1..maxId in increasing order.
+  void Init(int32_t maxId);
+  // The id at the head, or -1 when none is free.
+  int32_t Acquire();
+  // Appends the id at the tail. Throws std::logic_error for an id that is already free and
+  // std::invalid_argument for one below 1, so no id is ever handed to two owners.
+  void Release(int32_t id);
+  int Count() const { return static_cast<int>(_idPool.size()); }
+
+ private:
+  bool IsFree(int32_t id) const;
+  void MarkFree(int32_t id, bool free);
+
+  std::deque<int32_t> _idPool;
+  std::vector<bool> _free;  // indexed by id
+};
