@@ -1,0 +1,28 @@
+#pragma once
+// The process-wide platform services: application facts, stored settings and the HTTP client.
+// Each is made on first use; Reset drops them all (tests call it between cases).
+#include <functional>
+#include <memory>
+
+#include "platform/engine/app_info.h"
+#include "platform/engine/http_client.h"
+#include "platform/engine/stored_settings.h"
+
+namespace t2::engine {
+
+class Platform {
+ public:
+  static AppInfo& App();
+  // Backed by AppInfo's data folder; the file is read on first use after start or Reset.
+  static StoredSettings& Settings();
+  static IHttpClient& Http();
+  static void UseHttp(std::unique_ptr<IHttpClient> client);
+
+  // Drops every service (pending HTTP exchanges are abandoned without callbacks) and runs each
+  // registered reset hook, so that a test starts from a fresh process state.
+  static void Reset();
+  // Other modules register the reset of their own process-wide state here.
+  static void AddResetHook(std::function<void()> hook);
+};
+
+}  // namespace t2::engine
