@@ -1,0 +1,136 @@
+// Events the server sends into a running game: players, rankings, progress, results, the
+// game's removal and errors. Progress and results travel as JSON texts of the zorvo records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/message_type.h"
+#include "net/messages/user.h"
+#include "net/packet.h"
+
+namespace ioengine {
+
+class UserEvent final : public Packet<UserEvent> {
+ public:
+  static constexpr std::string_view NAME = "UserEvent";
+  static constexpr uint32_t CMD = Crc32(NAME);
+
+  MESSAGE_TYPE type = MESSAGE_TYPE::NONE;
+  std::vector<User> users;
+
+  UserEvent() = default;
+  UserEvent(MESSAGE_TYPE type, std::vector<User> users);
+
+  void Pack(ByteWriter& writer) const override;
+  void Unpack(ByteReader& reader) override;
+
+  bool operator==(const UserEvent&) const = default;
+};
+
+class RankingEvent final : public Packet<RankingEvent> {
+ public:
+  static constexpr std::string_view NAME = "RankingEvent";
+  static constexpr uint32_t CMD = Crc32(NAME);
+
+  MESSAGE_TYPE type = MESSAGE_TYPE::NONE;
+  std::vector<Ranking> rankings;
+
+  RankingEvent() = default;
+  RankingEvent(MESSAGE_TYPE type, std::vector<Ranking> rankings);
+
+  void Pack(ByteWriter& writer) const override;
+  void Unpack(ByteReader& reader) override;
+
+  bool operator==(const RankingEvent&) const = default;
+};
+
+class GameEndEvent final : public Packet<GameEndEvent> {
+ public:
+  static constexpr std::string_view NAME = "GameEndEvent";
+  static constexpr uint32_t CMD = Crc32(NAME);
+
+  MESSAGE_TYPE type = MESSAGE_TYPE::NONE;
+  std::string gameId;
+  std::string endData;
+
+  GameEndEvent() = default;
+  GameEndEvent(MESSAGE_TYPE type, std::string gameId, std::string endData);
+
+  void Pack(ByteWriter& writer) const override;
+  void Unpack(ByteReader& reader) override;
+
+  bool operator==(const GameEndEvent&) const = default;
+};
+
+class GameDestroyEvent final : public Packet<GameDestroyEvent> {
+ public:
+  static constexpr std::string_view NAME = "GameDestroyEvent";
+  static constexpr uint32_t CMD = Crc32(NAME);
+
+  MESSAGE_TYPE type = MESSAGE_TYPE::NONE;
+  std::string gameId;
+
+  GameDestroyEvent() = default;
+  GameDestroyEvent(MESSAGE_TYPE type, std::string gameId);
+
+  void Pack(ByteWriter& writer) const override;
+  void Unpack(ByteReader& reader) override;
+
+  bool operator==(const GameDestroyEvent&) const = default;
+};
+
+class MissionEvent final : public Packet<MissionEvent> {
+ public:
+  static constexpr std::string_view NAME = "MissionEvent";
+  static constexpr uint32_t CMD = Crc32(NAME);
+
+  MESSAGE_TYPE type = MESSAGE_TYPE::NONE;
+  std::string missionData;
+
+  MissionEvent() = default;
+  MissionEvent(MESSAGE_TYPE type, std::string missionData);
+
+  void Pack(ByteWriter& writer) const override;
+  void Unpack(ByteReader& reader) override;
+
+  bool operator==(const MissionEvent&) const = default;
+};
+
+class UserStatEvent final : public Packet<UserStatEvent> {
+ public:
+  static constexpr std::string_view NAME = "UserStatEvent";
+  static constexpr uint32_t CMD = Crc32(NAME);
+
+  MESSAGE_TYPE type = MESSAGE_TYPE::NONE;
+  std::string userStatData;
+
+  UserStatEvent() = default;
+  UserStatEvent(MESSAGE_TYPE type, std::string userStatData);
+
+  void Pack(ByteWriter& writer) const override;
+  void Unpack(ByteReader& reader) override;
+
+  bool operator==(const UserStatEvent&) const = default;
+};
+
+class ErrorEvent final : public Packet<ErrorEvent> {
+ public:
+  static constexpr std::string_view NAME = "ErrorEvent";
+  static constexpr uint32_t CMD = Crc32(NAME);
+
+  MESSAGE_TYPE type = MESSAGE_TYPE::NONE;
+  int32_t errorCode = 0;
+  std::string errorMessage;
+
+  ErrorEvent() = default;
+  ErrorEvent(MESSAGE_TYPE type, int32_t errorCode, std::string errorMessage);
+
+  void Pack(ByteWriter& writer) const override;
+  void Unpack(ByteReader& reader) override;
+
+  bool operator==(const ErrorEvent&) const = default;
+};
+
+}  // namespace ioengine

@@ -1,0 +1,68 @@
+// The two messages of every tick: the client's input with its predicted pose, and the
+// server's snapshot of all units.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "net/message_type.h"
+#include "net/messages/unit.h"
+#include "net/packet.h"
+
+namespace ioengine {
+
+class GameRequest final : public Packet<GameRequest> {
+ public:
+  static constexpr std::string_view NAME = "GameRequest";
+  static constexpr uint32_t CMD = Crc32(NAME);
+  static constexpr size_t PACKED_SIZE = 20;
+
+  MESSAGE_TYPE type = MESSAGE_TYPE::NONE;
+  uint32_t seq = 0;
+  uint16_t moveDirection = 0;
+  // moveDown, attackId and attackDown share one byte on the wire.
+  uint8_t moveDown = 0;
+  uint8_t attackId = 0;
+  uint8_t attackDown = 0;
+  uint16_t attackDirection = 0;
+  uint8_t attackMagnitude = 0;
+  int16_t x = 0;
+  int16_t y = 0;
+  uint16_t direction = 0;
+  uint16_t turretDirection = 0;
+  uint8_t clientPrediction = 0;
+
+  GameRequest() = default;
+  GameRequest(MESSAGE_TYPE type, uint32_t seq, uint16_t moveDirection, uint8_t moveDown,
+              uint8_t attackId, uint8_t attackDown, uint16_t attackDirection,
+              uint8_t attackMagnitude, int16_t x, int16_t y, uint16_t direction,
+              uint16_t turretDirection, uint8_t clientPrediction);
+
+  void Pack(ByteWriter& writer) const override;
+  void Unpack(ByteReader& reader) override;
+
+  bool operator==(const GameRequest&) const = default;
+};
+
+class GameResponse final : public Packet<GameResponse> {
+ public:
+  static constexpr std::string_view NAME = "GameResponse";
+  static constexpr uint32_t CMD = Crc32(NAME);
+  // Without units.
+  static constexpr size_t PACKED_SIZE = 15;
+
+  MESSAGE_TYPE type = MESSAGE_TYPE::NONE;
+  int64_t timestamp = 0;
+  uint32_t seq = 0;
+  std::vector<Unit> units;
+
+  GameResponse() = default;
+  GameResponse(MESSAGE_TYPE type, int64_t timestamp, uint32_t seq, std::vector<Unit> units);
+
+  void Pack(ByteWriter& writer) const override;
+  void Unpack(ByteReader& reader) override;
+
+  bool operator==(const GameResponse&) const = default;
+};
+
+}  // namespace ioengine

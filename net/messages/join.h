@@ -1,0 +1,49 @@
+// Joining a running game: the client names it, the server answers with its map and mission.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "net/message_type.h"
+#include "net/packet.h"
+
+namespace ioengine {
+
+class JoinRequest final : public Packet<JoinRequest> {
+ public:
+  static constexpr std::string_view NAME = "JoinRequest";
+  static constexpr uint32_t CMD = Crc32(NAME);
+
+  MESSAGE_TYPE type = MESSAGE_TYPE::NONE;
+  int32_t version = 0;
+  std::string gameId;
+
+  JoinRequest() = default;
+  JoinRequest(MESSAGE_TYPE type, int32_t version, std::string gameId);
+
+  void Pack(ByteWriter& writer) const override;
+  void Unpack(ByteReader& reader) override;
+
+  bool operator==(const JoinRequest&) const = default;
+};
+
+class JoinResponse final : public Packet<JoinResponse> {
+ public:
+  static constexpr std::string_view NAME = "JoinResponse";
+  static constexpr uint32_t CMD = Crc32(NAME);
+
+  MESSAGE_TYPE type = MESSAGE_TYPE::NONE;
+  bool result = false;
+  uint8_t mapId = 0;
+  std::string gameData;
+
+  JoinResponse() = default;
+  JoinResponse(MESSAGE_TYPE type, bool result, uint8_t mapId, std::string gameData);
+
+  void Pack(ByteWriter& writer) const override;
+  void Unpack(ByteReader& reader) override;
+
+  bool operator==(const JoinResponse&) const = default;
+};
+
+}  // namespace ioengine

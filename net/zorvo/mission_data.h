@@ -1,0 +1,37 @@
+// Mission progress after a death, with the killer and the victim for the kill log.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "net/byte_stream.h"
+#include "net/zorvo/enum_decls.h"
+
+namespace zorvo {
+
+struct MissionData {
+  GAME_MISSION mission{};
+  int32_t downCount = 0;
+  int32_t upCount = 0;
+  int32_t totalCount = 0;
+  uint16_t attackerUid = 0;
+  std::string attackerName;
+  uint8_t attackerSide = 0;
+  bool attackerIsUser = false;
+  uint16_t deadUid = 0;
+  std::string deadName;
+  uint8_t deadSide = 0;
+  bool deadIsUser = false;
+
+  void Pack(ByteWriter& writer) const;
+  void Unpack(ByteReader& reader);
+
+  bool operator==(const MissionData&) const = default;
+};
+
+void to_json(nlohmann::ordered_json& j, const MissionData& v);
+void from_json(const nlohmann::json& j, MissionData& v);
+
+}  // namespace zorvo

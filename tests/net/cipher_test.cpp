@@ -1,0 +1,98 @@
+#include "net/cipher.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "net/crc32.h"
+
+namespace {
+
+std::vector<uint8_t> Pattern(size_t n) {
+  std::vector<uint8_t> bytes(n);
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+  return bytes;
+}
+
+TEST(CipherTest, TableIsTheFixedOneThatStoredFilesWereSealedWith) {
+  const auto& table = Cipher::Table();
+  EXPECT_EQ(table[0], 239);
+  EXPECT_EQ(table[1], 120);
+  EXPECT_EQ(table[254], 64);
+  std::string_view bytes(reinterpret_cast<const char*>(table.data()), table.size());
+  EXPECT_EQ(Crc32(bytes), 0xCF94211Du);
+}
+
+TEST(CipherTest, SeedsWrapAroundTheTable) {
+  for (int32_t s : {0, 1, 254, 1000}) {
+    EXPECT_EQ(Cipher::Get(s), Cipher::Get(s + 255)) << s;
+    EXPECT_EQ(Cipher::GetInt(s), Cipher::Get(s)) << s;
+  }
+  EXPECT_EQ(Cipher::Get(255), Cipher::Table()[0]);
+}
+
+TEST(CipherTest, UnshuffleUndoesShuffleForEveryLength) {
+  for (size_t n : {1u, 2u, 254u, 255u, 256u, 2048u}) {
+    for (int32_t seed : {0, 17, 254, 2302}) {
+      const std::vector<uint8_t> plain = Pattern(n);
+      std::vector<uint8_t> bytes = plain;
+      Cipher::Shuffle(seed, bytes, 0, static_cast<int32_t>(n));
+      Cipher::Unshuffle(seed, bytes, 0, static_cast<int32_t>(n));
+      EXPECT_EQ(bytes, plain) << "n=" << n << " seed=" << seed;
+    }
+  }
+}
+
+TEST(CipherTest, ScramblingChangesOnlyItsRangeAndUnscramblesBack) {
+  const std::vector<uint8_t> plain = Pattern(300);
+  std::vector<uint8_t> bytes = plain;
+  Cipher::EncRef(123, bytes, 6, 250);
+  EXPECT_NE(bytes, plain);
+  EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 6, bytes.begin()));
+  EXPECT_TRUE(std::equal(plain.begin() + 256, plain.end(), bytes.begin() + 256));
+  Cipher::DecRef(123, bytes, 6, 250);
+  EXPECT_EQ(bytes, plain);
+}
+
+TEST(CipherTest, CopyingFormsLeaveTheInputAlone) {
+  const std::vector<uint8_t> plain = Pattern(40);
+  std::vector<uint8_t> scrambled = Cipher::Enc(9, plain);
+  EXPECT_NE(scrambled, plain);
+  EXPECT_EQ(Cipher::Dec(9, scrambled), plain);
+  // A different seed does not open it.
+  EXPECT_NE(Cipher::Dec(10, scrambled), plain);
+}
+
+TEST(CipherTest, EmptyRangeChangesNothing) {
+  std::vector<uint8_t> bytes = Pattern(4);
+  Cipher::EncRef(5, bytes, 4, 0);
+  Cipher::DecRef(5, bytes, 0, 0);
+  EXPECT_EQ(bytes, Pattern(4));
+}
+
+TEST(CipherTest, RangeBeyondTheArrayIsRefusedAndChangesNothing) {
+  const struct {
+    int32_t offset;
+    int32_t length;
+  } cases[] = {{0, 11}, {5, 6}, {10, 1}, {-1, 2}, {2, -1}, {2147483647, 2}};
+  for (const auto& c : cases) {
+    for (auto step : {&Cipher::Shuffle, &Cipher::Xor, &Cipher::Unshuffle, &Cipher::EncRef,
+                      &Cipher::DecRef}) {
+      std::vector<uint8_t> bytes = Pattern(10);
+      try {
+        step(3, bytes, c.offset, c.length);
+        ADD_FAILURE() << "no error for " << c.offset << "," << c.length;
+      } catch (const std::out_of_range& e) {
+        EXPECT_EQ(std::string(e.what()), "offset:" + std::to_string(c.offset) +
+                                             ", length:" + std::to_string(c.length) +
+                                             ", bytes.Length:10");
+      }
+      EXPECT_EQ(bytes, Pattern(10));
+    }
+  }
+}
+
+}  // namespace

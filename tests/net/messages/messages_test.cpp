@@ -1,0 +1,213 @@
+#include "net/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "net/messages/message_test_util.h"
+
+namespace ioengine {
+namespace {
+
+using message_test::Packed;
+using message_test::Unpacked;
+using message_test::UnpackInto;
+
+// One filled sample of every message class, with a fresh object of the same class to decode it.
+struct Sample {
+  std::function<std::unique_ptr<IPacket>()> filled;
+  std::function<std::unique_ptr<IPacket>()> empty;
+  MESSAGE_TYPE type;
+  size_t size;
+};
+
+template <class T, class... Args>
+Sample Make(MESSAGE_TYPE type, size_t size, Args... args) {
+  return {[=] { return std::make_unique<T>(type, args...); }, [] { return std::make_unique<T>(); },
+          type, size};
+}
+
+Unit SampleUnit(uint32_t id, size_t actions) {
+  std::vector<Action> list;
+  for (size_t i = 0; i < actions; ++i) list.emplace_back(4, 9, 1, -1500, 2500);
+  return Unit(14, 0x10, 2, 15, 7, 31, 359, 90, id, 5, -2400, 2400, std::move(list));
+}
+
+std::vector<Sample> Samples() {
+  const std::string accented = "\xC3\xA9";
+  return {
+      Make<CreateGameRequest>(MESSAGE_TYPE::CREATE_GAME, 1 + 4 + 4 + 2 + 5 + 6 + 9, 1, 12,
+                              std::vector<std::string>{"a", "bc"}, std::string("{\"x\"}")),
+      Make<CreateGameResponse>(MESSAGE_TYPE::CREATE_GAME, 1 + 1 + 4 + 3, true,
+                               std::string("g-1")),
+      Make<GameInfoListRequest>(MESSAGE_TYPE::GAME_INFO_LIST, 1),
+      Make<GameInfoListResponse>(MESSAGE_TYPE::GAME_INFO_LIST, 1 + 1 + 4 + 1 + 2 * 24, true, 1,
+                                 std::vector<GameInfo>{GameInfo("g1", 1, 2, 10, "{}"),
+                                                       GameInfo("g2", 4, 0, 6, "{}")}),
+      Make<JoinRequest>(MESSAGE_TYPE::JOIN, 1 + 4 + 4 + 4, 1, std::string("game")),
+      Make<JoinResponse>(MESSAGE_TYPE::JOIN, 1 + 1 + 1 + 4 + 2, true, uint8_t{3},
+                         std::string("{}")),
+      Make<StartRequest>(MESSAGE_TYPE::START, 1 + 7 + 2 + 1 + 4 + 2 + 1 + 1 + 12,
+                         std::string("usr"), uint16_t{14}, uint8_t{1}, accented, uint8_t{20},
+                         std::vector<int32_t>{2, 10, 11}),
+      Make<StartResponse>(MESSAGE_TYPE::START, 4, uint16_t{17}, uint8_t{2}),
+      Make<GameRequest>(MESSAGE_TYPE::GAME, 20, uint32_t{7}, uint16_t{35999}, uint8_t{1},
+                        uint8_t{3}, uint8_t{1}, uint16_t{65535}, uint8_t{200}, int16_t{-32768},
+                        int16_t{32767}, uint16_t{100}, uint16_t{200}, uint8_t{1}),
+      Make<GameResponse>(MESSAGE_TYPE::GAME, 15 + 15 + (15 + 2 * 6), int64_t{1700000000123},
+                         uint32_t{99}, std::vector<Unit>{SampleUnit(1, 0), SampleUnit(511, 2)}),
+      Make<EndRequest>(MESSAGE_TYPE::END, 1),
+      Make<UpdateRequest>(MESSAGE_TYPE::UPDATE, 1 + 1 + 8, std::vector<int32_t>{-1, 5}),
+      Make<UpdateResponse>(MESSAGE_TYPE::UPDATE, 1 + 2 + 1 + 4, uint16_t{3},
+                           std::vector<int32_t>{9}),
+      Make<UserEvent>(MESSAGE_TYPE::USER_EVENT, 1 + 2 + (2 + 6 + 1) + (2 + 4 + 1 + 4),
+                      std::vector<User>{User(1, "ab", {}), User(2, "", {7})}),
+      Make<RankingEvent>(MESSAGE_TYPE::RANKING_EVENT, 1 + 2 + 8,
+                         std::vector<Ranking>{Ranking(1, 10), Ranking(2, 65535)}),
+      Make<GameEndEvent>(MESSAGE_TYPE::GAME_END_EVENT, 1 + 5 + 8, std::string("g"),
+                         std::string("{\"\"}")),
+      Make<GameDestroyEvent>(MESSAGE_TYPE::GAME_DESTROY_EVENT, 1 + 6, std::string("gg")),
+      Make<MissionEvent>(MESSAGE_TYPE::MISSION_EVENT, 1 + 6, std::string("{}")),
+      Make<UserStatEvent>(MESSAGE_TYPE::USER_STAT_EVENT, 1 + 6, std::string("{}")),
+      Make<ErrorEvent>(MESSAGE_TYPE::ERROR_EVENT, 1 + 4 + 4 + 2, int32_t{-104}, accented),
+      Make<PingMessage>(MESSAGE_TYPE::PING, 9, int64_t{-7}),
+  };
+}
+
+std::vector<uint8_t> PackedMessage(const IPacket& message) {
+  static std::array<uint8_t, 65536> buf;
+  ByteStream ms(buf);
+  ByteWriter writer(ms);
+  message.Pack(writer);
+  return {buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(ms.Length())};
+}
+
+void UnpackMessage(std::vector<uint8_t> bytes, IPacket& message) {
+  ByteStream ms(bytes, bytes.size());
+  ByteReader reader(ms);
+  message.Unpack(reader);
+}
+
+TEST(MessagesTest, EveryMessageOpensWithItsKindAndDecodesToAnEqualObject) {
+  for (const Sample& s : Samples()) {
+    std::unique_ptr<IPacket> sent = s.filled();
+    std::vector<uint8_t> bytes = PackedMessage(*sent);
+    EXPECT_EQ(bytes.size(), s.size) << sent->CmdString();
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes[0], static_cast<uint8_t>(s.type)) << sent->CmdString();
+    std::unique_ptr<IPacket> received = s.empty();
+    UnpackMessage(bytes, *received);
+    EXPECT_EQ(PackedMessage(*received), bytes) << sent->CmdString();
+  }
+}
+
+TEST(MessagesTest, EveryShortenedBodyIsInvalidData) {
+  for (const Sample& s : Samples()) {
+    std::vector<uint8_t> bytes = PackedMessage(*s.filled());
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+      std::unique_ptr<IPacket> received = s.empty();
+      std::vector<uint8_t> shortened(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+      EXPECT_THROW(UnpackMessage(shortened, *received), InvalidDataError)
+          << s.filled()->CmdString() << " cut at " << cut;
+    }
+  }
+}
+
+TEST(MessagesTest, CmdIsTheCrc32OfTheClassNameAndUniquePerClass) {
+  std::set<uint32_t> seen;
+  for (const Sample& s : Samples()) {
+    std::unique_ptr<IPacket> message = s.filled();
+    EXPECT_EQ(message->Cmd(), Crc32(message->CmdString()));
+    EXPECT_TRUE(seen.insert(message->Cmd()).second) << message->CmdString();
+  }
+  static_assert(JoinRequest::CMD == 0x236B4371u);
+  static_assert(PingMessage::CMD == 0x9428667Bu);
+  EXPECT_EQ(JoinRequest().CmdString(), "JoinRequest");
+  EXPECT_EQ(GameResponse().Cmd(), Crc32("GameResponse"));
+}
+
+TEST(MessagesTest, FreshMessagesAreOfKindNone) {
+  for (const Sample& s : Samples()) {
+    std::vector<uint8_t> bytes = PackedMessage(*s.empty());
+    EXPECT_EQ(bytes[0], 0) << s.empty()->CmdString();
+  }
+}
+
+TEST(GameRequestTest, FlagsShareOneByte) {
+  const struct {
+    uint8_t moveDown, attackId, attackDown, flags;
+  } cases[] = {{1, 63, 1, 0xFF}, {0, 1, 0, 0x02}, {1, 0, 0, 0x80}, {0, 0, 1, 0x01},
+               {0, 64 + 2, 0, 0x04}};
+  for (const auto& c : cases) {
+    GameRequest request;
+    request.moveDown = c.moveDown;
+    request.attackId = c.attackId;
+    request.attackDown = c.attackDown;
+    std::vector<uint8_t> bytes = Packed(request);
+    ASSERT_EQ(bytes.size(), GameRequest::PACKED_SIZE);
+    EXPECT_EQ(bytes[7], c.flags) << int{c.attackId};
+    GameRequest back = Unpacked<GameRequest>(bytes);
+    EXPECT_EQ(back.moveDown, c.moveDown & 1);
+    EXPECT_EQ(back.attackId, c.attackId & 63);
+    EXPECT_EQ(back.attackDown, c.attackDown & 1);
+  }
+}
+
+TEST(GameRequestTest, FieldsSitAtTheirOffsets) {
+  GameRequest request(MESSAGE_TYPE::GAME, 0x04030201, 0x0605, 0, 0, 0, 0x0807, 0x09, 0x0B0A,
+                      0x0D0C, 0x0F0E, 0x1110, 1);
+  EXPECT_EQ(Packed(request), (std::vector<uint8_t>{5, 1, 2, 3, 4, 5, 6, 0, 7, 8, 9, 0x0A, 0x0B,
+                                                   0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 1}));
+}
+
+TEST(GameResponseTest, EmptySnapshotIsFifteenBytesAndEachUnitItsOwnSize) {
+  GameResponse response(MESSAGE_TYPE::GAME, 1, 2, {});
+  EXPECT_EQ(Packed(response).size(), GameResponse::PACKED_SIZE);
+  response.units = {SampleUnit(1, 0), SampleUnit(2, 3)};
+  EXPECT_EQ(Packed(response).size(), 15u + 15u + 15u + 3u * 6u);
+}
+
+TEST(GameResponseTest, UnitCountBeyondTheBodyFailsWithoutReservingForIt) {
+  // 65535 units announced, one unit's bytes present.
+  std::vector<uint8_t> bytes = Packed(GameResponse(MESSAGE_TYPE::GAME, 1, 2, {SampleUnit(3, 0)}));
+  bytes[13] = 0xFF;
+  bytes[14] = 0xFF;
+  GameResponse received;
+  EXPECT_THROW(UnpackInto(bytes, received), InvalidDataError);
+  EXPECT_LT(received.units.capacity(), 2u);
+}
+
+TEST(StartRequestTest, UnpackingTwiceWithoutEmptyingAppendsTheUserData) {
+  std::vector<uint8_t> bytes = Packed(
+      StartRequest(MESSAGE_TYPE::START, "u", 14, 1, "n", 3, std::vector<int32_t>{2, 10, 11}));
+  StartRequest received;
+  UnpackInto(bytes, received);
+  UnpackInto(bytes, received);
+  EXPECT_EQ(received.userData, (std::vector<int32_t>{2, 10, 11, 2, 10, 11}));
+}
+
+TEST(CreateGameRequestTest, NoUserIdsIsAZeroCountFollowedByTheGameData) {
+  std::vector<uint8_t> bytes = Packed(CreateGameRequest(MESSAGE_TYPE::CREATE_GAME, 1, 2, {}, "z"));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 9, bytes.end()),
+            (std::vector<uint8_t>{0, 0, 1, 0, 0, 0, 'z'}));
+}
+
+TEST(ErrorEventTest, TextIsCountedInBytes) {
+  std::vector<uint8_t> bytes = Packed(ErrorEvent(MESSAGE_TYPE::ERROR_EVENT, -3, "\xC3\xA9"));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 5, bytes.end()),
+            (std::vector<uint8_t>{2, 0, 0, 0, 0xC3, 0xA9}));
+}
+
+TEST(UserEventTest, NegativeNameLengthIsInvalidData) {
+  std::vector<uint8_t> bytes = Packed(UserEvent(MESSAGE_TYPE::USER_EVENT, {User(1, "ab", {})}));
+  bytes[5] = bytes[6] = bytes[7] = bytes[8] = 0xFF;
+  UserEvent received;
+  EXPECT_THROW(UnpackInto(bytes, received), InvalidDataError);
+}
+
+}  // namespace
+}  // namespace ioengine
