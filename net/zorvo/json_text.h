@@ -3,8 +3,13 @@
 // of missing or null members; text that is not such a record is InvalidDataError.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -41,10 +46,61 @@ inline bool BeginRecord(const nlohmann::json& j, const char* type) {
 }
 
 template <class T>
+void ReadValue(const nlohmann::json& j, T& value);
+
+// Numbers must fit their field: an out-of-range or fractional value for an integer, or a
+// value beyond float range, is refused instead of being converted with undefined results.
+template <class T>
+void ReadNumber(const nlohmann::json& j, T& value) {
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!j.is_number()) throw InvalidDataError("JSON value is not a number: " + j.dump());
+    double d = j.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max()))) {
+      throw InvalidDataError("JSON number out of range: " + j.dump());
+    }
+    value = static_cast<T>(d);
+  } else {
+    using Int = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>,
+                                   std::type_identity<T>>::type;
+    bool fits = false;
+    if (j.is_number_unsigned()) {
+      fits = j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<Int>::max());
+    } else if (j.is_number_integer()) {
+      auto v = j.get<int64_t>();
+      fits = v >= static_cast<int64_t>(std::numeric_limits<Int>::min()) &&
+             (v < 0 || static_cast<uint64_t>(v) <= static_cast<uint64_t>(std::numeric_limits<Int>::max()));
+    }
+    if (!fits) throw InvalidDataError("JSON value is not a fitting integer: " + j.dump());
+    value = static_cast<T>(j.is_number_unsigned() ? static_cast<Int>(j.get<uint64_t>())
+                                                  : static_cast<Int>(j.get<int64_t>()));
+  }
+}
+
+template <class T>
+void ReadValue(const nlohmann::json& j, std::vector<T>& values) {
+  if (!j.is_array()) throw InvalidDataError("JSON value is not an array: " + j.dump());
+  values.clear();
+  values.reserve(j.size());
+  for (const auto& item : j) ReadValue(item, values.emplace_back());
+}
+
+template <class T>
+void ReadValue(const nlohmann::json& j, T& value) {
+  if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string>) {
+    j.get_to(value);
+  } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+    ReadNumber(j, value);
+  } else {
+    from_json(j, value);
+  }
+}
+
+// A present, non-null member replaces the value; a missing or null one leaves it alone.
+template <class T>
 void ReadMember(const nlohmann::json& j, const char* name, T& member) {
   auto it = j.find(name);
   if (it == j.end() || it->is_null()) return;
-  it->get_to(member);
+  ReadValue(*it, member);
 }
 
 }  // namespace json_detail

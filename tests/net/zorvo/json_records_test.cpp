@@ -104,6 +104,20 @@ TEST(JsonRecordsTest, TextThatIsNotSuchARecordIsInvalidData) {
   }
 }
 
+TEST(JsonRecordsTest, NumbersThatDoNotFitTheirFieldAreInvalidData) {
+  const char* scores[] = {R"({"id":1e20})", R"({"id":1.5})", R"({"id":2147483648})",
+                          R"({"id":-2147483649})", R"({"side":256})", R"({"side":-1})",
+                          R"({"userId":5})", R"({"death":true})"};
+  for (const char* text : scores) EXPECT_THROW(FromJson<UserStat>(text), InvalidDataError) << text;
+  const char* missions[] = {R"({"downUnits":[{"ratio":1e300}]})", R"({"downNations":[300]})",
+                            R"({"downNations":[1.0e40]})", R"({"startTimestamp":1e19})"};
+  for (const char* text : missions) {
+    EXPECT_THROW(FromJson<GameMission>(text), InvalidDataError) << text;
+  }
+  EXPECT_EQ(FromJson<UserStat>(R"({"id":-2147483648,"side":2})").id, -2147483648);
+  EXPECT_EQ(FromJson<GameMission>(R"({"upRatio":2})").upRatio, 2.0f);
+}
+
 TEST(JsonRecordsTest, BrokenUtf8InAPlayersNameIsReplacedNotFatal) {
   MissionData data = Progress();
   data.attackerName = "A\xFF";
