@@ -1,5 +1,7 @@
 #include "platform/engine/clock.h"
 
+#include "core/util.h"
+
 #include <chrono>
 #include <mutex>
 #include <vector>
@@ -42,9 +44,15 @@ const IClock& Clock::Current() {
 
 void Clock::Use(std::shared_ptr<IClock> clock) {
   static std::vector<std::shared_ptr<IClock>> parked;
-  std::lock_guard lock(ClockLock());
-  parked.push_back(Slot());
-  Slot() = clock ? std::move(clock) : std::make_shared<SystemClock>();
+  const bool manual = clock != nullptr;
+  {
+    std::lock_guard lock(ClockLock());
+    parked.push_back(Slot());
+    Slot() = manual ? std::move(clock) : std::make_shared<SystemClock>();
+  }
+  // Wall-clock stamps follow the same clock; the system clock needs no relay.
+  if (manual) Util::SetClock([] { return Clock::NowMillis(); });
+  else Util::SetClock({});
 }
 
 }  // namespace t2::engine

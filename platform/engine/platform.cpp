@@ -44,6 +44,10 @@ IHttpClient& Platform::Http() {
   return *s.http;
 }
 
+void Platform::PollServices() {
+  if (auto& http = S().http) http->Poll();
+}
+
 void Platform::UseHttp(std::unique_ptr<IHttpClient> client) { S().http = std::move(client); }
 
 void Platform::Reset() {

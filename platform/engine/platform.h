@@ -17,6 +17,8 @@ class Platform {
   static StoredSettings& Settings();
   static IHttpClient& Http();
   static void UseHttp(std::unique_ptr<IHttpClient> client);
+  // Once per frame on the main thread: publishes finished HTTP exchanges (if a client exists).
+  static void PollServices();
 
   // Drops every service (pending HTTP exchanges are abandoned without callbacks) and runs each
   // registered reset hook, so that a test starts from a fresh process state.

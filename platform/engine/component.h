@@ -1,0 +1,88 @@
+#pragma once
+// The base of everything attached to a scene object. Lifecycle, in this order for each component:
+// OnCreated (once, when its object is first active in the hierarchy), OnEnabled, OnFirstFrame
+// (before its first OnFrame and before its first OnFixedStep), then per step OnFixedStep, OnFrame,
+// OnLateFrame while active and enabled; OnDisabled when switched off; OnDestroyed at the end of
+// the step in which it or its object was destroyed. Routines and delayed calls belong to the
+// component and all end when it is disabled or destroyed.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/engine/handle.h"
+#include "platform/engine/routine.h"
+
+namespace t2::engine {
+
+class World;
+using TaskId = uint64_t;
+
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component& operator=(const Component&) = delete;
+
+  Object& Owner() const { return *owner_; }
+  ObjectRef OwnerRef() const;
+  Handle<Component> Ref() const { return self_; }
+  template <class T>
+  Handle<T> RefAs() const { return self_.template As<T>(); }
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // True between OnEnabled and OnDisabled: its object is active in the hierarchy and it is enabled.
+  bool IsActiveAndEnabled() const { return live_; }
+  bool IsGone() const { return !self_; }
+
+  template <class T>
+  T* Get() const;
+
+  // Runs the routine at once up to its first wait; 0 (and a log line) when the component is not
+  // active and enabled.
+  TaskId StartRoutine(Routine routine);
+  // Calls `fn` once `seconds` of engine (or unscaled) time have passed, in the task phase.
+  TaskId CallLater(double seconds, std::function<void()> fn, bool unscaled = false);
+  void CancelTask(TaskId id);
+  void CancelTasks();
+  size_t RunningTasks() const;
+
+  // A copy for a template instance: the values set on it, none of its run-time state. Copies
+  // resolve their parts by child path in OnCreated.
+  virtual std::unique_ptr<Component> Clone() const = 0;
+
+  // For log lines.
+  virtual std::string TypeName() const;
+
+ protected:
+  Component(const Component& o) : enabled_(o.enabled_) {}
+
+  template <class D>
+  static std::unique_ptr<Component> CloneOf(const D& self) {
+    return std::make_unique<D>(self);
+  }
+
+  virtual void OnCreated() {}
+  virtual void OnEnabled() {}
+  virtual void OnDisabled() {}
+  virtual void OnFirstFrame() {}
+  virtual void OnFrame() {}
+  virtual void OnFixedStep() {}
+  virtual void OnLateFrame() {}
+  virtual void OnDestroyed() {}
+
+ private:
+  friend class World;
+  friend class Object;
+
+  Object* owner_ = nullptr;
+  Handle<Component> self_;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool live_ = false;
+  bool firstFrameDone_ = false;
+  bool teardownDone_ = false;
+};
+
+}  // namespace t2::engine

@@ -1,0 +1,95 @@
+#include "platform/engine/ui.h"
+
+#include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/engine/world.h"
+
+namespace t2::engine {
+
+namespace {
+
+Rect Layout(const Rect& parent, const RectTransform& rt) {
+  const Vec2 pmin{parent.x, parent.y};
+  const Vec2 psize{parent.width, parent.height};
+  const Vec2 amin = pmin + Vec2::Scale(rt.anchorMin, psize);
+  const Vec2 amax = pmin + Vec2::Scale(rt.anchorMax, psize);
+  const Vec2 size = (amax - amin) + rt.sizeDelta;
+  const Vec2 pivotPos = amin + Vec2::Scale(amax - amin, rt.pivot) + rt.anchoredPosition;
+  const Vec2 min = pivotPos - Vec2::Scale(size, rt.pivot);
+  return {min.x, min.y, size.x, size.y};
+}
+
+}  // namespace
+
+Canvas* RectTransform::FindCanvas() const {
+  for (const Object* o = &Owner(); o; o = o->Parent())
+    if (Canvas* c = o->Get<Canvas>()) return c;
+  return nullptr;
+}
+
+std::optional<Rect> RectTransform::CanvasRect(const Canvas*& canvas) const {
+  std::vector<const Object*> chain;
+  canvas = nullptr;
+  for (const Object* o = &Owner(); o; o = o->Parent()) {
+    if (const Canvas* c = o->Get<Canvas>()) {
+      canvas = c;
+      break;
+    }
+    chain.push_back(o);
+  }
+  if (!canvas) return std::nullopt;
+  const Vec2 screen = World::Get().ScreenSize();
+  const float scale = canvas->scaleFactor > 0 ? canvas->scaleFactor : 1;
+  Rect r{0, 0, screen.x / scale, screen.y / scale};
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if (const RectTransform* rt = (*it)->Get<RectTransform>()) r = Layout(r, *rt);
+  return r;
+}
+
+std::optional<Rect> RectTransform::ScreenRect() const {
+  const Canvas* canvas = nullptr;
+  auto r = CanvasRect(canvas);
+  if (!r) return r;
+  const float s = canvas->scaleFactor > 0 ? canvas->scaleFactor : 1;
+  return Rect{r->x * s, r->y * s, r->width * s, r->height * s};
+}
+
+Rect RectTransform::LocalRect() const {
+  const Vec2 size = Size();
+  return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Vec2 RectTransform::Size() const {
+  const Canvas* canvas = nullptr;
+  const auto r = CanvasRect(canvas);
+  return r ? Vec2{r->width, r->height} : sizeDelta;
+}
+
+bool RectTransform::ScreenPointToLocalPoint(Vec2 screen, Vec2& local) const {
+  const Canvas* canvas = nullptr;
+  const auto r = CanvasRect(canvas);
+  if (!r) return false;
+  const float s = canvas->scaleFactor > 0 ? canvas->scaleFactor : 1;
+  const Vec2 pivotPos{r->x + r->width * pivot.x, r->y + r->height * pivot.y};
+  local = screen / s - pivotPos;
+  return true;
+}
+
+bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
+  const auto r = ScreenRect();
+  return r && r->Contains(screen);
+}
+
+std::string Text::PlainText() const {
+  std::string out;
+  bool inTag = false;
+  for (char c : text) {
+    if (c == '<') inTag = true;
+    else if (c == '>' && inTag) inTag = false;
+    else if (!inTag) out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace t2::engine
