@@ -21,17 +21,17 @@ class BinaryHeap {
   void Reserve(int32_t capacity) { arr.reserve(static_cast<size_t>(capacity)); }
 
   void Add(const T& element) {
-    arr.push_back(element);
-    SiftUp(Count() - 1);
+    arr.emplace_back();
+    PlaceUpFrom(Count() - 1, element);
   }
 
   // Removes and returns the smallest element; the last element takes the root and sinks.
   T Remove() {
     if (arr.empty()) throw std::logic_error("The heap is empty!");
     T top = std::move(arr.front());
-    if (arr.size() > 1) arr.front() = std::move(arr.back());
+    T last = std::move(arr.back());
     arr.pop_back();
-    if (!arr.empty()) SiftDown(0);
+    if (!arr.empty()) PlaceDownFrom(0, last);
     return top;
   }
 
@@ -60,26 +60,41 @@ class BinaryHeap {
   static int32_t RightChildIdx(int32_t idx) { return 2 * idx + 2; }
 
  private:
-  void Swap(int32_t a, int32_t b) { std::swap(arr[static_cast<size_t>(a)], arr[static_cast<size_t>(b)]); }
   const T& At(int32_t idx) const { return arr[static_cast<size_t>(idx)]; }
 
+  // Both sifts move a hole instead of swapping; the element lands exactly where the
+  // swap-by-swap rules would put it.
   void SiftUp(int32_t idx) {
-    while (idx > 0 && At(ParentIdx(idx)).CompareTo(At(idx)) > 0) {
-      Swap(idx, ParentIdx(idx));
+    T moving = std::move(arr[static_cast<size_t>(idx)]);
+    PlaceUpFrom(idx, moving);
+  }
+
+  // Treats idx as a hole and settles moving at or above it.
+  void PlaceUpFrom(int32_t idx, const T& moving) {
+    while (idx > 0 && At(ParentIdx(idx)).CompareTo(moving) > 0) {
+      arr[static_cast<size_t>(idx)] = std::move(arr[static_cast<size_t>(ParentIdx(idx))]);
       idx = ParentIdx(idx);
     }
+    arr[static_cast<size_t>(idx)] = moving;
   }
 
   void SiftDown(int32_t idx) {
+    T moving = std::move(arr[static_cast<size_t>(idx)]);
+    PlaceDownFrom(idx, moving);
+  }
+
+  // Treats idx as a hole and settles moving at or below it.
+  void PlaceDownFrom(int32_t idx, const T& moving) {
     for (;;) {
       int32_t child = LeftChildIdx(idx);
-      if (child >= Count()) return;
+      if (child >= Count()) break;
       int32_t right = RightChildIdx(idx);
       if (right < Count() && At(right).CompareTo(At(child)) < 0) child = right;
-      if (At(child).CompareTo(At(idx)) >= 0) return;
-      Swap(idx, child);
+      if (At(child).CompareTo(moving) >= 0) break;
+      arr[static_cast<size_t>(idx)] = std::move(arr[static_cast<size_t>(child)]);
       idx = child;
     }
+    arr[static_cast<size_t>(idx)] = moving;
   }
 
   std::vector<T> arr;

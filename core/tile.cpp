@@ -34,11 +34,6 @@ void Tile::Clear() {
   _obstacle = nullptr;
 }
 
-bool Tile::IsEmptyUpTo(int32_t obstacleMask, int32_t maxUnitCount) const {
-  if (static_cast<int64_t>(_units.size()) >= maxUnitCount) return false;
-  return _obstacle == nullptr || (_obstacle->_layerMask & obstacleMask) == 0;
-}
-
 bool Tile::Contains(const Unit* unit) const {
   return std::any_of(_units.begin(), _units.end(),
                      [unit](const Unit* listed) { return listed->_id == unit->_id; });
@@ -50,7 +45,9 @@ void Tile::GetAllUnits(std::vector<Unit*>& units, bool includeObstacle) const {
 }
 
 std::string Tile::ToString() const {
-  return "(" + std::to_string(_x) + "," + std::to_string(_y) + ")";
+  std::string out(1, '(');
+  out.append(std::to_string(_x)).append(1, ',').append(std::to_string(_y)).append(1, ')');
+  return out;
 }
 
 }  // namespace t2

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/unit.h"
 #include "core/vector.h"
 
 namespace t2 {
 
 class TileMap;
-class Unit;
 
 class Tile {
  public:
@@ -50,7 +50,10 @@ class Tile {
   int32_t ConcealCount() const { return _conceal; }
 
   // Fewer than maxUnitCount units and no obstacle on a layer of obstacleMask.
-  bool IsEmptyUpTo(int32_t obstacleMask, int32_t maxUnitCount) const;
+  bool IsEmptyUpTo(int32_t obstacleMask, int32_t maxUnitCount) const {
+    if (static_cast<int64_t>(_units.size()) >= maxUnitCount) return false;
+    return _obstacle == nullptr || (_obstacle->_layerMask & obstacleMask) == 0;
+  }
   // Room for movement: up to MAX_UNIT_COUNT - 1 units.
   bool IsEmpty(int32_t obstacleMask) const { return IsEmptyUpTo(obstacleMask, MAX_UNIT_COUNT); }
   // No unit at all: what path search, spawning and footprints require.

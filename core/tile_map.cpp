@@ -42,18 +42,6 @@ void TileMap::GetTileIdx(const Vector& vec, int32_t& x, int32_t& y) const {
   y = LimitIdx((int64_t{vec._y} - _minY) / Tile::WIDTH, _arrY);
 }
 
-bool TileMap::IsValidIdx(int32_t x, int32_t y) const {
-  return x >= 0 && x < _arrX && y >= 0 && y < _arrY;
-}
-
-Tile* TileMap::GetTile(int32_t x, int32_t y) {
-  return IsValidIdx(x, y) ? &_tiles[Index(x, y)] : nullptr;
-}
-
-const Tile* TileMap::GetTile(int32_t x, int32_t y) const {
-  return IsValidIdx(x, y) ? &_tiles[Index(x, y)] : nullptr;
-}
-
 Tile* TileMap::GetTile(const Vector& pos) {
   int32_t x;
   int32_t y;
@@ -131,12 +119,7 @@ void TileMap::GetTileRectList(const Vector& min, const Vector& max, std::vector<
   }
 }
 
-bool TileMap::IsEmpty(int32_t x, int32_t y, int32_t obstacleMask) const {
-  const Tile* tile = GetTile(x, y);
-  return tile != nullptr && tile->IsEmptyAll(obstacleMask);
-}
-
-bool TileMap::IsEmpty(int32_t x, int32_t y, int32_t size, int32_t obstacleMask) const {
+bool TileMap::IsFootprintEmpty(int32_t x, int32_t y, int32_t size, int32_t obstacleMask) const {
   switch (size) {
     case 1:
       return IsEmpty(x, y, obstacleMask);

@@ -30,10 +30,14 @@ class TileMap {
 
   // Column and row of a position, each limited to the grid.
   void GetTileIdx(const Vector& vec, int32_t& x, int32_t& y) const;
-  bool IsValidIdx(int32_t x, int32_t y) const;
+  bool IsValidIdx(int32_t x, int32_t y) const {
+    return x >= 0 && x < _arrX && y >= 0 && y < _arrY;
+  }
   // nullptr outside the grid.
-  Tile* GetTile(int32_t x, int32_t y);
-  const Tile* GetTile(int32_t x, int32_t y) const;
+  Tile* GetTile(int32_t x, int32_t y) { return IsValidIdx(x, y) ? &_tiles[Index(x, y)] : nullptr; }
+  const Tile* GetTile(int32_t x, int32_t y) const {
+    return IsValidIdx(x, y) ? &_tiles[Index(x, y)] : nullptr;
+  }
   // The tile at a position, the nearest edge tile outside the map; nullptr only for a
   // grid without tiles.
   Tile* GetTile(const Vector& pos);
@@ -53,12 +57,18 @@ class TileMap {
   void GetTileRectList(const Vector& min, const Vector& max, std::vector<Tile*>& ret);
 
   // In the grid, no unit at all and no obstacle on a masked layer.
-  bool IsEmpty(int32_t x, int32_t y, int32_t obstacleMask) const;
+  bool IsEmpty(int32_t x, int32_t y, int32_t obstacleMask) const {
+    const Tile* tile = GetTile(x, y);
+    return tile != nullptr && tile->IsEmptyAll(obstacleMask);
+  }
   // Footprint test of path search: size 1, 2 (x..x+1, y..y+1) or 3 (x-1..x+1, y-1..y+1);
   // any other size is never empty.
-  bool IsEmpty(int32_t x, int32_t y, int32_t size, int32_t obstacleMask) const;
+  bool IsEmpty(int32_t x, int32_t y, int32_t size, int32_t obstacleMask) const {
+    return size == 1 ? IsEmpty(x, y, obstacleMask) : IsFootprintEmpty(x, y, size, obstacleMask);
+  }
 
  private:
+  bool IsFootprintEmpty(int32_t x, int32_t y, int32_t size, int32_t obstacleMask) const;
   size_t Index(int32_t x, int32_t y) const {
     return static_cast<size_t>(x) * static_cast<size_t>(_arrY) + static_cast<size_t>(y);
   }
