@@ -84,7 +84,8 @@ int32_t Math::Lerp2(int32_t a, int32_t b, int32_t min, int32_t max, int32_t cur)
   if (min == max) return a;
   int32_t high = max > min ? max : min;
   int32_t low = max > min ? min : max;
-  int32_t p = wrap32::Sub(100, wrap32::Mul(wrap32::Sub(high, cur), 100) / wrap32::Sub(high, low));
+  int32_t p = wrap32::Sub(100, wrap32::Div(wrap32::Mul(wrap32::Sub(high, cur), 100),
+                                            wrap32::Sub(high, low)));
   return Lerp(a, b, p);
 }
 

@@ -110,6 +110,11 @@ TEST(MathIntegers, LerpHoldsTheResultBetweenItsEnds) {
   EXPECT_EQ(Math::Lerp2(7, 9, 3, 3, 0), 7);
   EXPECT_EQ(Math::Lerp2(0, 100, 40, 0, 20), 50);
   EXPECT_EQ(Math::Lerp2(0, 100, 0, 40, -10), 0);
+  // The widest range wraps its span to -1 and this cur wraps its numerator to the minimum:
+  // the one quotient that overflows must wrap too, not trap.
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  EXPECT_EQ(Math::Lerp2(0, 100, kMin, kMax, 1610612735), 100);
 }
 
 TEST(MathIntegers, SmallHelpers) {
