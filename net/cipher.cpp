@@ -1,5 +1,6 @@
 #include "net/cipher.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -28,6 +29,22 @@ uint32_t Index(int32_t s) {
   return static_cast<uint32_t>(r < 0 ? r + Cipher::TABLE_SIZE : r);
 }
 
+// T(s) mod n without a division per byte. Table bytes are below 256, so ranges longer than
+// that need no reduction; shorter ones use a multiply-shift remainder, exact for 32-bit values.
+class SwapIndex {
+ public:
+  explicit SwapIndex(uint32_t n) : n_(n), m_(n == 0 || n > 255 ? 0 : UINT64_MAX / n + 1) {}
+  uint32_t operator()(uint8_t t) const {
+    if (n_ > 255) return t;
+    uint64_t low = m_ * t;
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(low) * n_) >> 64);
+  }
+
+ private:
+  uint32_t n_;
+  uint64_t m_;
+};
+
 void CheckRange(std::span<const uint8_t> bytes, int32_t offset, int32_t length) {
   if (offset < 0 || length < 0 ||
       static_cast<int64_t>(offset) + length > static_cast<int64_t>(bytes.size())) {
@@ -47,9 +64,10 @@ void Cipher::Shuffle(int32_t seed, std::span<uint8_t> bytes, int32_t offset, int
   CheckRange(bytes, offset, length);
   uint8_t* b = bytes.data() + offset;
   auto n = static_cast<uint32_t>(length);
+  const SwapIndex mod(n);
   uint32_t k = Index(seed);
   for (uint32_t i = 0; i < n; ++i) {
-    std::swap(b[i], b[TABLE[k] % n]);
+    std::swap(b[i], b[mod(TABLE[k])]);
     if (++k == TABLE_SIZE) k = 0;
   }
 }
@@ -59,9 +77,10 @@ void Cipher::Unshuffle(int32_t seed, std::span<uint8_t> bytes, int32_t offset, i
   uint8_t* b = bytes.data() + offset;
   auto n = static_cast<uint32_t>(length);
   if (n == 0) return;
+  const SwapIndex mod(n);
   uint32_t k = (Index(seed) + (n - 1) % TABLE_SIZE) % TABLE_SIZE;
   for (uint32_t i = n; i-- > 0;) {
-    std::swap(b[i], b[TABLE[k] % n]);
+    std::swap(b[i], b[mod(TABLE[k])]);
     k = (k == 0) ? TABLE_SIZE - 1 : k - 1;
   }
 }
@@ -71,9 +90,12 @@ void Cipher::Xor(int32_t seed, std::span<uint8_t> bytes, int32_t offset, int32_t
   uint8_t* b = bytes.data() + offset;
   auto n = static_cast<uint32_t>(length);
   uint32_t k = Index(seed);
-  for (uint32_t i = 0; i < n; ++i) {
-    b[i] ^= TABLE[k];
-    if (++k == TABLE_SIZE) k = 0;
+  // In runs along the table, so that each run is a plain loop the compiler can widen.
+  for (uint32_t i = 0; i < n;) {
+    uint32_t run = std::min<uint32_t>(n - i, TABLE_SIZE - k);
+    for (uint32_t r = 0; r < run; ++r) b[i + r] ^= TABLE[k + r];
+    i += run;
+    k = 0;
   }
 }
 

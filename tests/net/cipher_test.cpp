@@ -34,6 +34,29 @@ TEST(CipherTest, SeedsWrapAroundTheTable) {
   EXPECT_EQ(Cipher::Get(255), Cipher::Table()[0]);
 }
 
+// The scrambling steps written out plainly over T(s) = Get(s), for comparison.
+std::vector<uint8_t> ReferenceScramble(int32_t s, std::vector<uint8_t> b) {
+  const auto n = static_cast<int32_t>(b.size());
+  for (int32_t i = 0; i < n; ++i) std::swap(b[i], b[Cipher::Get(s + i) % n]);
+  for (int32_t i = 0; i < n; ++i) b[i] ^= Cipher::Get(s + i);
+  return b;
+}
+
+TEST(CipherTest, ScramblingIsTheTableDrivenShuffleThenXor) {
+  for (int32_t n = 1; n <= 600; n += (n < 260 ? 1 : 37)) {
+    for (int32_t seed : {0, 254, 255, 2048 + 254}) {
+      std::vector<uint8_t> bytes = Pattern(static_cast<size_t>(n));
+      const std::vector<uint8_t> expected = ReferenceScramble(seed, bytes);
+      Cipher::EncRef(seed, bytes, 0, n);
+      ASSERT_EQ(bytes, expected) << "n=" << n << " seed=" << seed;
+    }
+  }
+  std::vector<uint8_t> known = Pattern(20);
+  Cipher::EncRef(57, known, 0, 20);
+  EXPECT_EQ(known, (std::vector<uint8_t>{253, 190, 63, 213, 87, 19, 109, 21, 35, 194, 69, 227,
+                                         183, 73, 15, 247, 68, 166, 78, 100}));
+}
+
 TEST(CipherTest, UnshuffleUndoesShuffleForEveryLength) {
   for (size_t n : {1u, 2u, 254u, 255u, 256u, 2048u}) {
     for (int32_t seed : {0, 17, 254, 2302}) {
