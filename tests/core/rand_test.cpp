@@ -35,7 +35,6 @@ TEST(RandCursor, SeedsWrapAndGetLeavesTheCursorAlone) {
 
 TEST(RandCursor, ShuffleIsBackwardFisherYatesOverTheTable) {
   std::vector<int> list{0, 1, 2, 3};
-  Rand::Init(0);
   std::vector<int> expected = list;
   Rand::Init(0);
   for (int n = 4; n > 1; --n) {
