@@ -18,8 +18,6 @@ class IPacket {
   // Reads the kind byte and the fields; list items are appended to what the object holds.
   virtual void Unpack(ByteReader& reader) = 0;
 
-  bool operator==(const IPacket&) const = default;
-
  protected:
   IPacket() = default;
   IPacket(const IPacket&) = default;
@@ -28,10 +26,13 @@ class IPacket {
   IPacket& operator=(IPacket&&) = default;
 };
 
-// Answers Cmd and CmdString from the message class's NAME and CMD constants.
+// Answers Cmd and CmdString from the message class's NAME and CMD constants. Messages compare
+// by their fields within one class; there is deliberately no comparison through IPacket.
 template <class Message>
 class Packet : public IPacket {
  public:
   uint32_t Cmd() const final { return Message::CMD; }
   std::string_view CmdString() const final { return Message::NAME; }
+
+  friend bool operator==(const Packet&, const Packet&) { return true; }
 };

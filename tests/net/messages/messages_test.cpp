@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <set>
@@ -125,6 +126,9 @@ TEST(MessagesTest, CmdIsTheCrc32OfTheClassNameAndUniquePerClass) {
     EXPECT_TRUE(seen.insert(message->Cmd()).second) << message->CmdString();
   }
   static_assert(JoinRequest::CMD == 0x236B4371u);
+  // Comparing through the interface would compare nothing.
+  static_assert(!std::equality_comparable<IPacket>);
+  static_assert(std::equality_comparable<JoinRequest>);
   static_assert(PingMessage::CMD == 0x9428667Bu);
   EXPECT_EQ(JoinRequest().CmdString(), "JoinRequest");
   EXPECT_EQ(GameResponse().Cmd(), Crc32("GameResponse"));
