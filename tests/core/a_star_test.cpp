@@ -13,6 +13,15 @@ namespace {
 using testing::GridWorld;
 using testing::kAllObstacleMask;
 
+// Checked against a separate swap-by-swap model of the same search.
+constexpr const char* kPinnedClutteredPath =
+    "(0,0)(1,1)(1,2)(1,3)(2,4)(2,5)(3,6)(4,7)(5,7)(6,7)(7,8)(8,8)(8,9)(8,10)(8,11)(8,12)"
+    "(8,13)(8,14)(9,15)(10,15)(11,15)(11,16)(12,16)(12,17)(13,18)(13,19)(14,20)(15,21)"
+    "(15,22)(16,22)(16,23)(17,24)(17,25)(17,26)(18,26)(19,27)(19,28)(19,29)(19,30)(19,31)"
+    "(20,32)(21,33)(21,34)(21,35)(22,36)(23,36)(24,36)(25,37)(26,38)(27,38)(28,38)(29,39)"
+    "(30,39)(31,39)(32,39)(33,39)(34,40)(35,40)(36,40)(36,41)(37,41)(38,41)(38,42)(39,42)"
+    "(40,42)(41,42)(42,42)(43,43)(44,43)(45,43)(45,44)(45,45)(46,46)(47,47)(48,48)(49,49)";
+
 class AStarTest : public ::testing::Test {
  protected:
   AStarTest() { astar.Init(w.map); }
@@ -95,6 +104,23 @@ TEST_F(AStarTest, DetoursThroughAGapOnlyWhenTheFootprintFits) {
   EXPECT_GE(crossingRow(2), 11);
   EXPECT_EQ(crossingRow(3), -1);  // a size-3 footprint on row 0 reaches off the map
   EXPECT_EQ(crossingRow(4), -1);  // no footprint of that size
+}
+
+TEST_F(AStarTest, TieBreakingIsPinnedOnAClutteredMap) {
+  // About a quarter of the tiles walled by a fixed integer hash; every equal-cost choice
+  // the heap and the neighbour order make shows in the resulting tiles.
+  for (uint32_t x = 0; x < 50; ++x) {
+    for (uint32_t y = 0; y < 50; ++y) {
+      uint32_t h = (x * 73856093u) ^ (y * 19349663u);
+      h ^= h >> 13;
+      h *= 0x5bd1e995u;
+      h ^= h >> 15;
+      bool corner = (x < 2 && y < 2) || (x > 47 && y > 47);
+      if (!corner && h % 4 == 0) Wall(static_cast<int32_t>(x), static_cast<int32_t>(y));
+    }
+  }
+  std::string path = Search(0, 0, 49, 49);
+  EXPECT_EQ(path, kPinnedClutteredPath);
 }
 
 TEST_F(AStarTest, TilesOutsideTheGridAreRefusedWithTheirMessages) {
