@@ -26,6 +26,12 @@ int32_t GetInt32(std::span<const uint8_t> buf) {
   return static_cast<int32_t>(u);
 }
 
+// seed + seed2 as the scrambler sees it (the table repeats every 255 seeds), without overflow.
+int32_t SeedSum(int32_t seed, int32_t seed2) {
+  int64_t sum = static_cast<int64_t>(seed) + seed2;
+  return static_cast<int32_t>(sum % Cipher::TABLE_SIZE);
+}
+
 }  // namespace
 
 bool IoPack::EnableCipher() { return g_enable_cipher.load(std::memory_order_relaxed); }
@@ -103,12 +109,12 @@ uint8_t IoPack::Checksum(std::span<const uint8_t> buf, int32_t start, int32_t en
 
 void IoPack::EncryptRef(int32_t seed, int32_t seed2, std::span<uint8_t> buf, int32_t offset,
                         int32_t length) {
-  if (EnableCipher()) Cipher::EncRef(seed + seed2, buf, offset, length);
+  if (EnableCipher()) Cipher::EncRef(SeedSum(seed, seed2), buf, offset, length);
 }
 
 void IoPack::DecryptRef(int32_t seed, int32_t seed2, std::span<uint8_t> buf, int32_t offset,
                         int32_t length) {
-  if (EnableCipher()) Cipher::DecRef(seed + seed2, buf, offset, length);
+  if (EnableCipher()) Cipher::DecRef(SeedSum(seed, seed2), buf, offset, length);
 }
 
 std::vector<uint8_t> IoPack::Encrypt(std::span<const uint8_t> bytes) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "net/cipher.h"
 #include "net/messages/events.h"
 #include "net/messages/game.h"
 #include "net/messages/ping.h"
@@ -62,6 +63,21 @@ TEST_F(IoPackTest, ScramblingHidesTheBodyButKeepsItsChecksumAndOpensBack) {
 
   Open(scrambled);
   EXPECT_EQ(scrambled, plain);
+}
+
+TEST_F(IoPackTest, ScramblerSeedIsTheBodyLengthPlusTheSeedByte) {
+  std::vector<uint8_t> plain = Frame(Request(), 200);
+  IoPack::EnableCipher(true);
+  std::vector<uint8_t> scrambled = Frame(Request(), 200);
+  std::vector<uint8_t> body(plain.begin() + 6, plain.end());
+  EXPECT_EQ(std::vector<uint8_t>(scrambled.begin() + 6, scrambled.end()), Cipher::Enc(20 + 200, body));
+
+  // Sums beyond int32 wrap the table like any other seed, without overflowing.
+  std::vector<uint8_t> bytes = body;
+  IoPack::EncryptRef(2147483647, 254, bytes, 0, 20);
+  EXPECT_EQ(bytes, Cipher::Enc(static_cast<int32_t>((2147483647LL + 254) % 255), body));
+  IoPack::DecryptRef(2147483647, 254, bytes, 0, 20);
+  EXPECT_EQ(bytes, body);
 }
 
 TEST_F(IoPackTest, OpenedFrameLeavesTheReaderAtTheKindByteAndEndsWithTheFrame) {
