@@ -1,5 +1,7 @@
 #include "core/rand.h"
 
+#include "core/wrap32.h"
+
 namespace t2 {
 namespace {
 
@@ -47,7 +49,11 @@ int32_t Rand::Next() {
 
 int32_t Rand::Next(int32_t max) { return Next() % max; }
 
-int32_t Rand::Next(int32_t min, int32_t max) { return min + Next() % (max - min); }
+int32_t Rand::Next(int32_t min, int32_t max) {
+  // The span is taken as unsigned so even the widest range stays defined.
+  uint32_t span = static_cast<uint32_t>(max) - static_cast<uint32_t>(min);
+  return wrap32::Add(min, static_cast<int32_t>(static_cast<uint32_t>(Next()) % span));
+}
 
 int32_t Rand::Get(int32_t idx) { return kValues[TableIndex(idx)]; }
 

@@ -31,6 +31,9 @@ TEST(RandCursor, SeedsWrapAndGetLeavesTheCursorAlone) {
   Rand::Init(5);
   EXPECT_EQ(Rand::Next(10, 20), 10 + values[6] % 10);
   EXPECT_EQ(Rand::Next(7), values[7] % 7);
+  // A span wider than the signed range is still a value of min..max-1.
+  int32_t wide = Rand::Next(-2000000000, 2000000000);
+  EXPECT_EQ(wide, static_cast<int32_t>(-2000000000 + static_cast<int64_t>(values[8]) % 4000000000));
 }
 
 TEST(RandCursor, ShuffleIsBackwardFisherYatesOverTheTable) {
