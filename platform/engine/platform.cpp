@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/engine_log.h"
+#include "platform/engine/world.h"
 
 namespace t2::engine {
 
@@ -50,9 +51,15 @@ void Platform::PollServices() {
 
 void Platform::UseHttp(std::unique_ptr<IHttpClient> client) { S().http = std::move(client); }
 
+void Platform::ResetProcess() {
+  for (auto& hook : std::vector<std::function<void()>>(S().hooks)) hook();
+  World::Reset();
+  Reset();
+}
+
 void Platform::Reset() {
   auto& s = S();
-  for (auto& hook : s.hooks) hook();
+  for (auto& hook : std::vector<std::function<void()>>(s.hooks)) hook();
   s.http.reset();
   s.settings.reset();
   s.app.reset();
