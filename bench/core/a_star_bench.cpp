@@ -104,6 +104,7 @@ BENCHMARK(BM_AStar_Obstacles30_256)->Unit(benchmark::kMillisecond);
 // The allocating form that the simulation's path queue uses: one new path per search.
 void BM_AStar_Obstacles30_50_NewPath(benchmark::State& state) {
   auto m = ConnectedMap(50, 0.3);
+  uint64_t allocsBefore = t2::bench::AllocationCount();
   for (auto _ : state) {
     auto path = m->astar.FindPath(*m->map.GetTile(0, 0), *m->map.GetTile(49, 49), 1,
                                   kAllObstacleMask, m->map);
@@ -111,6 +112,9 @@ void BM_AStar_Obstacles30_50_NewPath(benchmark::State& state) {
   }
   state.counters["searches/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["allocs/search"] =
+      static_cast<double>(t2::bench::AllocationCount() - allocsBefore) /
+      static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AStar_Obstacles30_50_NewPath);
 
