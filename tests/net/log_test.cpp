@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <mutex>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,14 +83,37 @@ TEST_F(LogTest, LineCarriesCallersFileLineAndMethod) {
   EXPECT_TRUE(lines_[0].line.ends_with(expected_tail)) << lines_[0].line;
 }
 
+// "yyyy-MM-dd HH:mm:ss"
+bool IsLocalTimeText(std::string_view t) {
+  if (t.size() != 19) return false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char want = i == 4 || i == 7 ? '-' : i == 10 ? ' ' : i == 13 || i == 16 ? ':' : '#';
+    if (want == '#' ? !std::isdigit(static_cast<unsigned char>(t[i])) : t[i] != want) return false;
+  }
+  return true;
+}
+
 TEST(LogFormat, MakeBufferHasPrefixLocalTimeBareFileLineAndMethod) {
-  const std::string s = Log::MakeBuffer(Log::LEVEL_ERROR, "boom", "/a/b/c/server.cpp", 42, "Run");
-  const std::regex shape(R"(E\|\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\|server\.cpp\|42\|Run: boom)");
-  EXPECT_TRUE(std::regex_match(s, shape)) << s;
-  EXPECT_TRUE(std::regex_match(Log::MakeBuffer(0, "", "x.cpp", 1, "F"),
-                               std::regex(R"(D\|[^|]+\|x\.cpp\|1\|F: )")));
-  EXPECT_TRUE(Log::MakeBuffer(1, "t", R"(C:\src\net\a.cpp)", 3, "G").find("|a.cpp|3|G: t") !=
-              std::string::npos);
+  const struct {
+    int level;
+    const char* text;
+    const char* path;
+    int line;
+    const char* method;
+    const char* head;  // before the time
+    const char* tail;  // after it
+  } cases[] = {
+      {Log::LEVEL_ERROR, "boom", "/a/b/c/server.cpp", 42, "Run", "E|", "|server.cpp|42|Run: boom"},
+      {Log::LEVEL_DEBUG, "", "x.cpp", 1, "F", "D|", "|x.cpp|1|F: "},
+      {Log::LEVEL_INFO, "t", R"(C:\src\net\a.cpp)", 3, "G", "I|", "|a.cpp|3|G: t"},
+  };
+  for (const auto& c : cases) {
+    const std::string s = Log::MakeBuffer(c.level, c.text, c.path, c.line, c.method);
+    ASSERT_GT(s.size(), 2u + 19u) << s;
+    EXPECT_TRUE(s.starts_with(c.head)) << s;
+    EXPECT_TRUE(IsLocalTimeText(std::string_view(s).substr(2, 19))) << s;
+    EXPECT_EQ(s.substr(21), c.tail) << s;
+  }
 }
 
 TEST(LogFormat, MethodNameIsTheBareName) {
