@@ -1,5 +1,6 @@
 #include "net/io_pack.h"
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <stdexcept>
@@ -67,13 +68,14 @@ void IoPack::Unpack(std::span<uint8_t> buf, ByteStream& ms) {
   if (ms.Buffer().data() != buf.data()) {
     throw std::invalid_argument("IoPack::Unpack: stream and buffer must belong together");
   }
-  if (buf.size() < static_cast<size_t>(HEADER_SIZE)) {
+  if (std::min(buf.size(), ms.Capacity()) < static_cast<size_t>(HEADER_SIZE)) {
     throw InvalidDataError("frame head incomplete: " + std::to_string(buf.size()) + " bytes");
   }
   int32_t n = GetInt32(buf);
-  if (n < 0 || static_cast<size_t>(n) > buf.size() - HEADER_SIZE) {
+  const size_t room = std::min(buf.size(), ms.Capacity());
+  if (n < 0 || static_cast<size_t>(n) > room - HEADER_SIZE) {
     throw InvalidDataError("invalid body length " + std::to_string(n) + " for a buffer of " +
-                           std::to_string(buf.size()));
+                           std::to_string(room));
   }
   uint8_t seed = buf[LENGTH_SIZE];
   uint8_t stored = buf[LENGTH_SIZE + SEED2_SIZE];

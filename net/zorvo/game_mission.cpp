@@ -83,7 +83,7 @@ void to_json(nlohmann::ordered_json& j, const GameMissionUnit& v) {
                              {"tier", v.tier},
                              {"level", v.level},
                              {"count", v.count},
-                             {"ratio", v.ratio}};
+                             {"ratio", json_detail::FloatForJson(v.ratio)}};
 }
 
 void from_json(const nlohmann::json& j, GameMissionUnit& v) {
@@ -103,8 +103,8 @@ void to_json(nlohmann::ordered_json& j, const GameMission& v) {
                              {"upNations", v.upNations},
                              {"downUnits", v.downUnits},
                              {"upUnits", v.upUnits},
-                             {"downRatio", v.downRatio},
-                             {"upRatio", v.upRatio},
+                             {"downRatio", json_detail::FloatForJson(v.downRatio)},
+                             {"upRatio", json_detail::FloatForJson(v.upRatio)},
                              {"life", v.life},
                              {"startTimestamp", v.startTimestamp}};
 }

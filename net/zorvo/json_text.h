@@ -3,6 +3,7 @@
 // of missing or null members; text that is not such a record is InvalidDataError.
 #pragma once
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -37,6 +38,16 @@ Record FromJson(std::string_view text) {
 }
 
 namespace json_detail {
+
+// A float as the JSON number with the fewest digits that reads back as the same float
+// (0.1f is written 0.1, not 0.10000000149011612).
+inline double FloatForJson(float value) {
+  char text[32];
+  auto written = std::to_chars(text, text + sizeof text, value);
+  double shortest = value;
+  std::from_chars(text, written.ptr, shortest);
+  return shortest;
+}
 
 // An object begins a record; null keeps every default; anything else is invalid.
 inline bool BeginRecord(const nlohmann::json& j, const char* type) {

@@ -73,6 +73,17 @@ TEST(JsonRecordsTest, MembersAreWrittenUnderTheirNamesInDeclaredOrderWithEnumsAs
             R"("downRatio":0.5,"upRatio":0.5,"life":3,"startTimestamp":1700000000123})");
 }
 
+TEST(JsonRecordsTest, FloatsAreWrittenWithTheFewestDigitsThatReadBackTheSame) {
+  GameMission m;
+  m.downRatio = 0.1f;
+  m.upRatio = 1.0f / 3.0f;
+  std::string text = ToJson(m);
+  EXPECT_NE(text.find(R"("downRatio":0.1,)"), std::string::npos) << text;
+  GameMission back = FromJson<GameMission>(text);
+  EXPECT_EQ(back.downRatio, 0.1f);
+  EXPECT_EQ(back.upRatio, 1.0f / 3.0f);
+}
+
 TEST(JsonRecordsTest, EveryRecordReadsBackFromItsText) {
   EXPECT_EQ(FromJson<GameMission>(ToJson(Mission())), Mission());
   EXPECT_EQ(FromJson<GameEndData>(ToJson(EndData())), EndData());
