@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,7 @@ class FakeApi {
     while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~FakeApi() {
+    HoldGameEnd(false);
     _server.stop();
     _thread.join();
   }
@@ -80,6 +82,14 @@ class FakeApi {
     _gameEndStatus = status;
     _gameEndResult = result;
   }
+  // While held, game-end replies wait (up to 5 s), so a test can act before they arrive.
+  void HoldGameEnd(bool hold) {
+    {
+      std::lock_guard lock(_mu);
+      _hold = hold;
+    }
+    _released.notify_all();
+  }
   std::vector<nlohmann::json> Reports() const {
     std::lock_guard lock(_mu);
     return _reports;
@@ -106,8 +116,9 @@ class FakeApi {
     res.set_content(nlohmann::json(ack).dump(), "application/json");
   }
   void GameEnd(const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard lock(_mu);
+    std::unique_lock lock(_mu);
     _reports.push_back(nlohmann::json::parse(req.body, nullptr, false));
+    _released.wait_for(lock, std::chrono::seconds(5), [this] { return !_hold; });
     if (_gameEndStatus != 200) {
       res.status = _gameEndStatus;
       return;
@@ -122,6 +133,8 @@ class FakeApi {
   std::thread _thread;
   int _port = 0;
   mutable std::mutex _mu;
+  std::condition_variable _released;
+  bool _hold = false;
   std::map<std::string, std::vector<::Unit>> _players;
   int _getUserStatus = 0;
   std::string _getUserBody;
