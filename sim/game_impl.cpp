@@ -14,38 +14,24 @@
 
 namespace {
 
-constexpr std::string_view kStatResource = "Data/stat";
-constexpr std::string_view kSkillStatResource = "Data/skill_stat";
-constexpr std::string_view kTankSkillResource = "Data/tank_skill";
-
-// Tables are made on first use and loaded from their resource; a failed load throws and
+// Each table is made on first use and loaded from its resource; a failed load throws and
 // leaves the table unloaded, so the next lookup reports the same fault again.
-template <class Table>
-Table& Loaded(Table& table, std::string_view resource) {
-  if (table.Loaded()) return table;
-  auto text = Resources::Read(resource);
-  if (!text) {
-    auto file = Resources::FileOf(resource);
-    throw StatDataError(std::string(resource) + ": resource not found" +
-                        (file ? " at " + file->string() : std::string()));
-  }
-  table.LoadCvs(text->content, text->file.string());
-  return table;
-}
-
 ::Stat& StatTableInstance() {
   static ::Stat table;
-  return Loaded(table, kStatResource);
+  LoadFromResource(table);
+  return table;
 }
 
 ::SkillStat& SkillStatTableInstance() {
   static ::SkillStat table;
-  return Loaded(table, kSkillStatResource);
+  LoadFromResource(table);
+  return table;
 }
 
 ::TankSkill& TankSkillTableInstance() {
   static ::TankSkill table;
-  return Loaded(table, kTankSkillResource);
+  LoadFromResource(table);
+  return table;
 }
 
 std::string_view Prefix(zorvo::UID uid) {
@@ -59,15 +45,7 @@ void GameImpl::LoadTables() {
   const auto& stats = StatTableInstance();
   const auto& skills = SkillStatTableInstance();
   const auto& tanks = TankSkillTableInstance();
-  for (const auto& [uid, row] : tanks.Rows()) {
-    std::string where = std::string(kTankSkillResource) + ": " + std::string(zorvo::Name(uid));
-    if (stats.Get(uid) == nullptr) throw StatDataError(where + " has no row in Data/stat");
-    for (zorvo::SID sid : row.sids) {
-      if (skills.Get(sid) == nullptr)
-        throw StatDataError(where + " lists skill " + std::string(zorvo::Name(sid)) +
-                            " that Data/skill_stat lacks");
-    }
-  }
+  CrossCheck(stats, skills, tanks);
   Log::Info("stat tables loaded from " + Resources::Root().string() + ": " +
             std::to_string(stats.Rows().size()) + " units, " +
             std::to_string(skills.Rows().size()) + " skills, " +

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "sim/resource_path.h"
 #include "sim/stat_impl.h"
 
 namespace {
@@ -39,7 +40,35 @@ void LoadAtomically(std::optional<Map>& table, Fn load) {
   }
 }
 
+template <class Table>
+void LoadTable(Table& table, std::string_view resource) {
+  if (table.Loaded()) return;
+  auto text = Resources::Read(resource);
+  if (!text) {
+    auto file = Resources::FileOf(resource);
+    throw StatDataError(std::string(resource) + ": resource not found" +
+                        (file ? " at " + file->string() : std::string()));
+  }
+  table.LoadCvs(text->content, text->file.string());
+}
+
 }  // namespace
+
+void LoadFromResource(::Stat& table, std::string_view resource) { LoadTable(table, resource); }
+void LoadFromResource(SkillStat& table, std::string_view resource) { LoadTable(table, resource); }
+void LoadFromResource(TankSkill& table, std::string_view resource) { LoadTable(table, resource); }
+
+void CrossCheck(const ::Stat& stats, const SkillStat& skills, const TankSkill& tanks) {
+  for (const auto& [uid, row] : tanks.Rows()) {
+    std::string where = "Data/tank_skill: " + std::string(zorvo::Name(uid));
+    if (stats.Get(uid) == nullptr) throw StatDataError(where + " has no row in Data/stat");
+    for (zorvo::SID sid : row.sids) {
+      if (skills.Get(sid) == nullptr)
+        throw StatDataError(where + " lists skill " + std::string(zorvo::Name(sid)) +
+                            " that Data/skill_stat lacks");
+    }
+  }
+}
 
 void StatTableParser::ForEachRow(std::string_view text,
                                  const std::function<void(Cells, size_t)>& row) const {

@@ -96,3 +96,12 @@ class TankSkill {
  private:
   std::optional<std::map<zorvo::UID, zorvo::TankSkill>> _tankSkills;
 };
+
+// Fills a table from its resource under the current resource root, unless it is loaded
+// already; a missing resource or a bad row throws StatDataError naming the file.
+void LoadFromResource(::Stat& table, std::string_view resource = "Data/stat");
+void LoadFromResource(SkillStat& table, std::string_view resource = "Data/skill_stat");
+void LoadFromResource(TankSkill& table, std::string_view resource = "Data/tank_skill");
+
+// Every unit kind and skill that the tank-skill table names has a row in the other two.
+void CrossCheck(const ::Stat& stats, const SkillStat& skills, const TankSkill& tanks);
