@@ -140,7 +140,9 @@ class Map:
         return lines
 
     def text(self):
-        out = [f"H:1,{SIZE},{SIZE},1"]
+        out = [f"# {self.name}, written by scripts/gen_maps.py: U obstacles, T closed tile sides,"
+               " D/P spawn points and C/E bunker points of the DOWN/UP side",
+               f"H:1,{SIZE},{SIZE},1"]
         for (col, row), uid in sorted(self.obstacles.items(), key=lambda kv: (kv[0][1], kv[0][0])):
             x, y = centre(col, row)
             out.append(f"U:{uid},{x},{y}")
