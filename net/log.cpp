@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -12,19 +13,22 @@ std::atomic<int> g_type{Log::TYPE_ENGINE};
 std::atomic<int> g_level{Log::LEVEL_DEBUG};
 
 // One lock for both the writer and the sink: lines reach a sink one at a time, and a sink that
-// logs from inside itself (same thread) does not deadlock.
-std::recursive_mutex& Lock() {
-  static std::recursive_mutex m;
-  return m;
+// logs from inside itself (same thread) does not deadlock. The state is never destroyed, so
+// worker threads still finishing during process exit can log safely.
+struct State {
+  std::recursive_mutex lock;
+  Log::Writer writer;
+  Log::Writer sink;
+};
+
+State& TheState() {
+  alignas(State) static unsigned char storage[sizeof(State)];
+  static State* state = ::new (static_cast<void*>(storage)) State();
+  return *state;
 }
-Log::Writer& WriterSlot() {
-  static Log::Writer w;
-  return w;
-}
-Log::Writer& SinkSlot() {
-  static Log::Writer s;
-  return s;
-}
+std::recursive_mutex& Lock() { return TheState().lock; }
+Log::Writer& WriterSlot() { return TheState().writer; }
+Log::Writer& SinkSlot() { return TheState().sink; }
 
 void WriteStderr(int, std::string_view line) {
   std::string out(line);
