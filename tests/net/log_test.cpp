@@ -116,6 +116,12 @@ TEST(LogFormat, MakeBufferHasPrefixLocalTimeBareFileLineAndMethod) {
   }
 }
 
+TEST(LogFormat, WriteConsolePutsTheLineOnStandardOutput) {
+  ::testing::internal::CaptureStdout();
+  Log::WriteConsole(Log::LEVEL_INFO, "I|line");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "I|line\n");
+}
+
 TEST(LogFormat, MethodNameIsTheBareName) {
   const struct {
     const char* signature;
