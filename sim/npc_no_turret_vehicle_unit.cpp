@@ -5,6 +5,9 @@
 #include "core/tile.h"
 #include "sim/game_logic.h"
 
+// A unit dropped without Release must not leave callbacks behind.
+NpcNoTurretVehicleUnit::~NpcNoTurretVehicleUnit() { RemoveTimers(); }
+
 bool NpcNoTurretVehicleUnit::Init(int32_t id, int32_t x, int32_t y, int32_t rotation, const std::string& name,
                                   uint8_t side, uint16_t uid, uint8_t level, const std::string* userId,
                                   const std::vector<int32_t>* userData, UnitGame& game, t2::Physics& physics,

@@ -12,6 +12,8 @@ class NpcNoTurretVehicleUnit : public NpcUnit {
   static constexpr int64_t STATE_RESTORE_TIME = 5000;
   static constexpr int32_t DRIVE_ANGLE = 4500;
 
+  ~NpcNoTurretVehicleUnit() override;
+
   using BaseUnit::Init;
   bool Init(int32_t id, int32_t x, int32_t y, int32_t rotation, const std::string& name, uint8_t side,
             uint16_t uid, uint8_t level, const std::string* userId, const std::vector<int32_t>* userData,

@@ -32,7 +32,10 @@ constexpr uint8_t kVehicle = static_cast<uint8_t>(zorvo::UNIT_TYPE::M);
 }  // namespace
 
 VukUserUnit::VukUserUnit() = default;
-VukUserUnit::~VukUserUnit() = default;
+VukUserUnit::~VukUserUnit() {
+  // A unit dropped without Release must not leave callbacks behind.
+  if (_timerKey != -1 && _game != nullptr) _game->RemoveTimers(_timerKey);
+}
 
 bool VukUserUnit::Init(int32_t id, int32_t x, int32_t y, int32_t rotation, const std::string& name, uint8_t side,
                        uint16_t uid, uint8_t level, const std::string* userId,
