@@ -187,6 +187,20 @@ TEST_F(TcpSocketTest, ResetMakesThePeerSeeAnError) {
   EXPECT_TRUE(log.Contains("Socket.Receive SocketException: ECONNRESET"));
 }
 
+TEST_F(TcpSocketTest, SendingToAGonePeerFailsWithoutKillingTheProcess) {
+  auto p = nettest::Connected(*listener_);
+  ASSERT_NE(p.server, nullptr);
+  p.server->Reset();
+  nettest::LogCapture log;
+  int32_t n = 0;
+  WaitFor([&] {
+    n = p.client->Send(Pattern(100, 0));
+    return n < 0;
+  });
+  EXPECT_EQ(n, -1);
+  EXPECT_TRUE(log.Contains("Socket.Send SocketException: E"));
+}
+
 TEST_F(TcpSocketTest, ClosedSocketOperationsLogAndFail) {
   TcpSocket s;
   nettest::LogCapture log;
