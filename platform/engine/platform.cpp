@@ -14,7 +14,8 @@ struct Services {
   std::optional<AppInfo> app;
   std::optional<StoredSettings> settings;
   std::unique_ptr<IHttpClient> http;
-  std::vector<std::function<void()>> hooks;
+  std::vector<std::pair<int, std::function<void()>>> hooks;
+  int nextHook = 1;
 };
 
 Services& S() {
@@ -52,19 +53,27 @@ void Platform::PollServices() {
 void Platform::UseHttp(std::unique_ptr<IHttpClient> client) { S().http = std::move(client); }
 
 void Platform::ResetProcess() {
-  for (auto& hook : std::vector<std::function<void()>>(S().hooks)) hook();
+  // The world goes first, so that its objects' last callbacks still see the state they knew.
   World::Reset();
   Reset();
 }
 
 void Platform::Reset() {
   auto& s = S();
-  for (auto& hook : std::vector<std::function<void()>>(s.hooks)) hook();
+  for (auto& [id, hook] : std::vector<std::pair<int, std::function<void()>>>(s.hooks)) hook();
   s.http.reset();
   s.settings.reset();
   s.app.reset();
 }
 
-void Platform::AddResetHook(std::function<void()> hook) { S().hooks.push_back(std::move(hook)); }
+int Platform::AddResetHook(std::function<void()> hook) {
+  auto& s = S();
+  s.hooks.emplace_back(s.nextHook, std::move(hook));
+  return s.nextHook++;
+}
+
+void Platform::RemoveResetHook(int id) {
+  std::erase_if(S().hooks, [id](const auto& h) { return h.first == id; });
+}
 
 }  // namespace t2::engine

@@ -23,11 +23,12 @@ class Platform {
   // Drops every service (pending HTTP exchanges are abandoned without callbacks) and runs each
   // registered reset hook, so that a test starts from a fresh process state.
   static void Reset();
-  // Everything process-wide in one call, for a test's start: each reset hook, the world (every
-  // object, with its callbacks), then the services.
+  // Everything process-wide in one call, for a test's start: the world (every object, with its
+  // callbacks), then each reset hook and the services.
   static void ResetProcess();
   // Other modules register the reset of their own process-wide state here.
-  static void AddResetHook(std::function<void()> hook);
+  static int AddResetHook(std::function<void()> hook);
+  static void RemoveResetHook(int id);
 };
 
 }  // namespace t2::engine
