@@ -69,7 +69,7 @@ TEST_F(PlatformTest, ResetProcessRunsHooksAndClearsTheWorld) {
   EXPECT_TRUE(Platform::App().openedUrls.empty());
   Platform::RemoveResetHook(id);
   Platform::ResetProcess();
-  EXPECT_EQ(hooks, 2);
+  EXPECT_EQ(hooks, 1);  // a removed hook runs no more
 }
 
 TEST_F(PlatformTest, TheDataFolderComesFromTheSettingOrTheEnvironment) {
