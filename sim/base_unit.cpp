@@ -77,6 +77,8 @@ void BaseUnit::Release(std::unique_ptr<BaseUnit> self) {
 
 void BaseUnit::Detach() {
   RemovePhysics();
+  // An idle object keeps no hold on the grid; a failed Init must not find an old tile.
+  _tile = nullptr;
   _actions.clear();
 }
 

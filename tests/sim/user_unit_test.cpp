@@ -270,6 +270,8 @@ TEST_F(UserUnitTest, AKindWithoutStatRowIsRefusedBeforeEnteringTheGrid) {
   EXPECT_FALSE(unit->Init(9, 50, 50, 0, "x", DOWN, 999, 1, nullptr, nullptr, game, game.physics, game.tileMap));
   EXPECT_FALSE(game.physics.Exist(9));
   EXPECT_TRUE(game.tileMap.GetTile(t2::Vector(50, 50))->Units().empty());
+  unit->Release(std::move(unit));  // the game hands a refused object back to its pool
+  EXPECT_EQ(game.released.size(), 1u);
 }
 
 }  // namespace
