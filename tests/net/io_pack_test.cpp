@@ -123,6 +123,22 @@ TEST_F(IoPackTest, ChecksumMismatchNamesStoredThenComputedSum) {
   }
 }
 
+TEST_F(IoPackTest, RejectedFrameIsLeftUnscrambledInTheBuffer) {
+  const std::vector<uint8_t> plain = Frame(Request(), 9);
+  IoPack::EnableCipher(true);
+  std::vector<uint8_t> frame = Frame(Request(), 9);
+  frame[5] ^= 1;
+  EXPECT_THROW(Open(frame), InvalidDataError);
+  EXPECT_EQ(std::vector<uint8_t>(frame.begin() + 6, frame.end()),
+            std::vector<uint8_t>(plain.begin() + 6, plain.end()));
+}
+
+TEST_F(IoPackTest, KindOfABufferWithoutBodyIsNone) {
+  EXPECT_EQ(IoPack::GetMessageType(std::vector<uint8_t>{1, 0, 0, 0, 0, 0}), MESSAGE_TYPE::NONE);
+  EXPECT_EQ(IoPack::GetMessageType(std::vector<uint8_t>{1, 0, 0, 0, 0, 14, 14}),
+            MESSAGE_TYPE::ERROR_EVENT);
+}
+
 TEST_F(IoPackTest, BodyLengthOutsideTheBufferIsInvalidData) {
   const struct {
     const char* name;
