@@ -284,9 +284,9 @@ class Harness {
   }
   // START through the player check; waits for the check's reply to be handled.
   void Start(int peer, const ioengine::StartRequest& req) {
-    size_t before = _received[peer].size();
+    size_t before = Count(peer, MESSAGE_TYPE::START) + Count(peer, MESSAGE_TYPE::ERROR_EVENT);
     Send(peer, req);
-    WaitFor([&] { return _received[peer].size() > before; });
+    WaitFor([&] { return Count(peer, MESSAGE_TYPE::START) + Count(peer, MESSAGE_TYPE::ERROR_EVENT) > before; });
   }
 
   void Tick(int n = 1) {
