@@ -9,7 +9,11 @@
 
 #include "backend/json_record.h"
 
+// A system header may define DELETE as a macro; the member keeps its name regardless.
+#pragma push_macro("DELETE")
+#undef DELETE
 enum class HttpMethod : uint8_t { GET = 0, POST = 1, PUT = 2, DELETE = 3 };
+#pragma pop_macro("DELETE")
 
 // The names are shown to the player ("Error: ConnectionError").
 enum class TransportResult : uint8_t {

@@ -48,8 +48,10 @@ TEST_F(AdsManagerTest, PlacementsAndGameIdFollowThePlatform) {
   };
   const std::vector<Case> cases = {
       {t2::engine::RuntimePlatform::IPhone, "Rewarded_iOS", "Interstitial_iOS", "ios-game"},
-      {t2::engine::RuntimePlatform::Android, "Rewarded_Android", "Interstitial_Android", "android-game"},
-      {t2::engine::RuntimePlatform::Linux, "Rewarded_Android", "Interstitial_Android", "android-game"},
+      {t2::engine::RuntimePlatform::Android, "Rewarded_Android", "Interstitial_Android",
+       "android-game"},
+      {t2::engine::RuntimePlatform::Linux, "Rewarded_Android", "Interstitial_Android",
+       "android-game"},
   };
   for (const Case& c : cases) {
     t2::engine::Platform::ResetProcess();
@@ -63,12 +65,15 @@ TEST_F(AdsManagerTest, PlacementsAndGameIdFollowThePlatform) {
     EXPECT_EQ(Ads().Listener(), &m);
     EXPECT_EQ(Ads().Loads(), (std::vector<std::string>{c.rewarded, c.interstitial}));
   }
-  EXPECT_EQ(EngineLog::Count("[AdsManager] Loading Ad: Rewarded_Android"), 2u);  // the two Android cases
+  EXPECT_EQ(EngineLog::Count("[AdsManager] Loading Ad: Rewarded_Android"),
+            2u);  // the two Android cases
 }
 
 TEST_F(AdsManagerTest, TwoScenesEachWithAManagerLeaveExactlyOne) {
-  World::RegisterScene("LobbyUI", [] { World::Get().CreateObject("AdsManager").Add<AdsManager>(); });
-  World::RegisterScene("Game01UI", [] { World::Get().CreateObject("AdsManager").Add<AdsManager>(); });
+  World::RegisterScene("LobbyUI",
+                       [] { World::Get().CreateObject("AdsManager").Add<AdsManager>(); });
+  World::RegisterScene("Game01UI",
+                       [] { World::Get().CreateObject("AdsManager").Add<AdsManager>(); });
   World().LoadScene("LobbyUI");
   Frame();
   AdsManager* first = AdsManager::Instance();
@@ -142,7 +147,10 @@ TEST_F(AdsManagerTest, LoadResultsAreOnlyLogged) {
   Ads().CompleteLoad("Rewarded_Android");
   Ads().FailLoad("Interstitial_Android", AdLoadError::NoFill, "no advert today");
   EXPECT_EQ(EngineLog::Count("[AdsManager] Ad Loaded: Rewarded_Android"), 1u);
-  EXPECT_EQ(EngineLog::Count("[AdsManager] Error loading Ad Unit Interstitial_Android: NO_FILL - no advert today"), 1u);
+  EXPECT_EQ(
+      EngineLog::Count(
+          "[AdsManager] Error loading Ad Unit Interstitial_Android: NO_FILL - no advert today"),
+      1u);
   EXPECT_TRUE(answers_.empty());
 }
 

@@ -48,7 +48,8 @@ TEST_F(SocialPlatformManagerTest, AlreadySignedInCallsBackAtOnce) {
   EXPECT_EQ(SignIn().Attempts(), 0);
 }
 
-TEST_F(SocialPlatformManagerTest, TheOutcomeOfASignInReachesTheCallbackAndTheAccountIdStaysOutOfTheLog) {
+TEST_F(SocialPlatformManagerTest,
+       TheOutcomeOfASignInReachesTheCallbackAndTheAccountIdStaysOutOfTheLog) {
   struct Case {
     bool success;
     Call expected;

@@ -34,8 +34,8 @@ TEST(StatRecordsTest, StatPacksFieldsInDeclaredOrderAtTheirWidths) {
   ASSERT_EQ(out.size(), Stat::PACKED_SIZE);
   EXPECT_EQ(out[0], 38);  // uid, little-endian 16 bits
   EXPECT_EQ(out[1], 0);
-  EXPECT_EQ(out[2], 1);   // unitType M
-  EXPECT_EQ(out[3], 2);   // nation G
+  EXPECT_EQ(out[2], 1);  // unitType M
+  EXPECT_EQ(out[3], 2);  // nation G
   EXPECT_EQ(out[4], 2000 & 0xFF);
   EXPECT_EQ(out[5], 2000 >> 8);
   EXPECT_EQ(out[32], 4);  // attackType follows the seven 32-bit values
