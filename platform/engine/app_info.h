@@ -22,6 +22,7 @@ class AppInfo {
   int sleepTimeout = -2;  // system default
   int vSyncCount = 1;
   std::vector<std::string> openedUrls;
+  bool quitRequested = false;
 
   // The folder for files that outlive the process (stored settings, the user key). Chosen, in this
   // order, by SetDataFolder, the T2_DATA_DIR environment variable, $XDG_DATA_HOME/t2 and

@@ -4,7 +4,8 @@
 // (before its first OnFrame and before its first OnFixedStep), then per step OnFixedStep, OnFrame,
 // OnLateFrame while active and enabled; OnDisabled when switched off; OnDestroyed at the end of
 // the step in which it or its object was destroyed. Routines and delayed calls belong to the
-// component and all end when it is disabled or destroyed.
+// component and all end when it is disabled or destroyed. OnApplicationQuit reaches every active
+// component when the application ends.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,6 +72,8 @@ class Component {
   virtual void OnFixedStep() {}
   virtual void OnLateFrame() {}
   virtual void OnDestroyed() {}
+  // The application is about to end (World::Quit), before anything is destroyed.
+  virtual void OnApplicationQuit() {}
 
  private:
   friend class World;

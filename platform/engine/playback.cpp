@@ -26,6 +26,13 @@ void ParticleSystem::OnEnabled() {
 
 void ParticleSystem::Play(bool withChildren) {
   for (ParticleSystem* p : Family(withChildren)) {
+    if (p->paused_) {
+      // Resume: the time spent paused does not count.
+      p->paused_ = false;
+      p->playAt_ += p->Now() - p->pausedAt_;
+      p->stopAt_ += p->Now() - p->pausedAt_;
+      continue;
+    }
     p->played_ = true;
     p->stopped_ = false;
     p->playAt_ = p->Now();
@@ -46,18 +53,27 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
   }
 }
 
+void ParticleSystem::Pause(bool withChildren) {
+  for (ParticleSystem* p : Family(withChildren)) {
+    if (p->paused_ || !p->played_) continue;
+    p->paused_ = true;
+    p->pausedAt_ = p->Now();
+  }
+}
+
 void ParticleSystem::Clear(bool withChildren) {
   for (ParticleSystem* p : Family(withChildren))
     if (p->stopped_ || !p->IsPlaying()) p->played_ = false;
 }
 
 bool ParticleSystem::IsPlaying() const {
-  if (!played_ || stopped_ || !IsActiveAndEnabled()) return false;
+  if (!played_ || stopped_ || paused_ || !IsActiveAndEnabled()) return false;
   return loop || Now() < playAt_ + duration;
 }
 
 bool ParticleSystem::IsStopped() const {
   if (!played_ || !IsActiveAndEnabled()) return true;
+  if (paused_) return false;
   const double emissionEnd = stopped_ ? stopAt_ : (loop ? 1e300 : playAt_ + duration);
   return Now() >= emissionEnd + startLifetime;
 }

@@ -23,6 +23,9 @@ class ParticleSystem : public Component {
   void Play(bool withChildren = true);
   void Stop(bool withChildren = true, bool clear = false);
   void Clear(bool withChildren = true);
+  // Freezes the particles where they are; Play resumes.
+  void Pause(bool withChildren = true);
+  bool IsPaused() const { return paused_; }
   // Emitting: played, not stopped, and (looping or within its duration).
   bool IsPlaying() const;
   // Nothing emitting and every particle's lifetime over.
@@ -40,6 +43,8 @@ class ParticleSystem : public Component {
   double Now() const;
   bool played_ = false;
   bool stopped_ = false;
+  bool paused_ = false;
+  double pausedAt_ = 0;
   double playAt_ = 0;
   double stopAt_ = 0;
   int plays_ = 0;

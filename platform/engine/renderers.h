@@ -12,6 +12,7 @@ namespace t2::engine {
 class Renderer : public Component {
  public:
   Color color = Color::White();
+  std::string material;  // the material or shader asked for, by name
   int sortingOrder = 0;
   // Shown when its object is active and the renderer enabled.
   bool IsVisible() const { return IsActiveAndEnabled(); }
@@ -60,7 +61,6 @@ class SpriteRenderer : public Renderer {
 class MeshRenderer : public Renderer {
  public:
   std::string mesh;
-  std::string material;
   std::unique_ptr<Component> Clone() const override { return CloneOf(*this); }
 };
 

@@ -431,6 +431,15 @@ void World::Step() {
   if (!pendingScene_.empty()) SwitchScene();
 }
 
+void World::Quit() {
+  Platform::App().quitRequested = true;
+  Each([this](Component& c) { Guard(c, "OnApplicationQuit", &Component::OnApplicationQuit); });
+  pendingScene_.clear();
+  for (Object* root : std::vector<Object*>(roots_)) MarkGone(*root);
+  FreeGone();
+  tasks_.clear();
+}
+
 TaskId World::AddTask(std::unique_ptr<Task> task) {
   task->id = nextTaskId_++;
   const TaskId id = task->id;

@@ -95,6 +95,9 @@ class World {
   void SetFixedDeltaTime(double seconds);
   void SetMaximumDeltaTime(double seconds) { time_.maximumDeltaTime = seconds; }
   void Step();
+  // Ends the application: OnApplicationQuit for every active component, then the whole world is
+  // destroyed with its callbacks. AppInfo records that quitting was asked for.
+  void Quit();
 
   Input& GetInput() { return *input_; }
   UiSystem& Ui() { return *ui_; }

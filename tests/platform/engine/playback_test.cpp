@@ -59,6 +59,23 @@ TEST_F(PlaybackTest, StoppingALoopingSystemLetsItsParticlesDieAndPlayReachesChil
   EXPECT_TRUE(ps.IsStopped());
 }
 
+TEST_F(PlaybackTest, APausedSystemHoldsItsParticlesUntilPlayedAgain) {
+  Object& o = World().CreateObject("smoke");
+  auto& ps = o.Add<ParticleSystem>();
+  ps.duration = 1;
+  ps.startLifetime = 1;
+  ps.Pause();
+  Frame(5);
+  EXPECT_TRUE(ps.IsPaused());
+  EXPECT_FALSE(ps.IsPlaying());
+  EXPECT_FALSE(ps.IsStopped());
+  ps.Play();  // resumes with its whole duration left
+  EXPECT_TRUE(ps.IsPlaying());
+  EXPECT_EQ(ps.PlayCount(), 1);
+  Frame(2.1);
+  EXPECT_TRUE(ps.IsStopped());
+}
+
 TEST_F(PlaybackTest, AnAudioSourcePlaysForTheClipsLengthAtItsPitch) {
   Resources::RegisterClip("Sounds/Fire", 2.0);
   Object& o = World().CreateObject("speaker");

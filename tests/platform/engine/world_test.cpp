@@ -37,6 +37,7 @@ class Probe : public Component {
   void OnFixedStep() override { Log("OnFixedStep"); }
   void OnLateFrame() override { Log("OnLateFrame"); }
   void OnDestroyed() override { Log("OnDestroyed"); }
+  void OnApplicationQuit() override { Log("OnApplicationQuit"); }
 
  private:
   void Log(const char* what) { g_events.push_back(name_ + ":" + what); }
@@ -227,6 +228,18 @@ TEST_F(WorldTest, CopiesOfATemplateCarryItsComponentsAndNoneOfItsCallbacks) {
   EXPECT_EQ(b.Get<Probe>()->name_, "copy");
   EXPECT_EQ(p.name_, "t");
   EXPECT_EQ(Take(), (Events{"t:OnCreated", "copy:OnEnabled", "t:OnCreated", "copy:OnEnabled"}));
+}
+
+TEST_F(WorldTest, QuittingTellsEveryActiveComponentBeforeDestroyingEverything) {
+  World().CreateObject("a").Add<Probe>("a");
+  Object& off = World().CreateObject("off");
+  off.Add<Probe>("off");
+  off.SetActive(false);
+  Take();
+  World().Quit();
+  EXPECT_EQ(Take(), (Events{"a:OnApplicationQuit", "a:OnDisabled", "a:OnDestroyed", "off:OnDestroyed"}));
+  EXPECT_TRUE(Platform::App().quitRequested);
+  EXPECT_EQ(World().LiveObjectCount(), 0u);
 }
 
 TEST_F(WorldTest, FrameTimeIsScaledCappedAndFeedsTheWallClock) {
