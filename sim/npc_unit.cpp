@@ -59,7 +59,10 @@ void NpcUnit::ClearTarget() {
 }
 
 bool NpcUnit::TargetAlive() const {
-  return _target != nullptr && _targetId != 0 && _physics->Exist(_targetId) && !_target->Dead();
+  // The registry says whether the id still names a live body; the id check catches an id
+  // that has since been handed to another unit object.
+  return _target != nullptr && _targetId != 0 && _physics->Exist(_targetId) && _target->Id() == _targetId &&
+         !_target->Dead();
 }
 
 bool NpcUnit::TileConcealed() const { return _tile != nullptr && _tile->Conceal(); }
