@@ -263,6 +263,33 @@ TEST_F(VukUserUnitTest, SpecialShotsFireAsTheMainWeaponWithTheSkillsAttackType) 
   EXPECT_EQ(game.shots[0].type, 7);
 }
 
+TEST_F(VukUserUnitTest, TurretSkillShotsFireOnReleaseWithTheirOwnAttackType) {
+  struct Case {
+    SID sid;
+    uint8_t type;
+  };
+  for (Case c : {Case{SID::SECONDCANNON, 24}, Case{SID::TULIPROCKET, 25}}) {
+    TestGame g;
+    g.stats = game.stats;
+    g.AddSkill(c.sid, SKILL_TYPE::TURRET).cooldown = 0;
+    auto enemy = g.Spawn<VukUserUnit>(2, kEnemyTank, UP, 0, 300, 0);
+    std::vector<int32_t> data{0, static_cast<int32_t>(c.sid)};
+    auto unit = g.Spawn<VukUserUnit>(1, kTank, DOWN, 0, 0, 0, &data);
+    PadSender pad;
+    for (int i = 0; i < 20; ++i) {  // the turret turns to the aim while the button is held
+      pad.Send(*unit, Press(2, 9000, 150));
+      g.Tick(*unit);
+    }
+    EXPECT_TRUE(g.shots.empty());
+    EXPECT_EQ(unit->Rotation(), 0) << "the hull stays";
+    pad.Send(*unit, Release(2));
+    g.Tick(*unit);
+    ASSERT_EQ(g.shots.size(), 1u);
+    EXPECT_EQ(g.shots[0].type, c.type);
+    EXPECT_EQ(g.shots[0].targetId, 2);
+  }
+}
+
 TEST_F(VukUserUnitTest, FastMoveAndQuickReloadChangeSpeedAndCooldownForTheirDuration) {
   game.AddSkill(SID::FASTMOVE).cooldown = 0;
   game.AddSkill(SID::QUICKRELOAD).cooldown = 0;
