@@ -282,6 +282,20 @@ TEST_F(NpcUnitTest, GrassConcealsItsTileWhileItStandsAndRockDoesNot) {
   EXPECT_EQ(rockTile->Obstacle(), nullptr);
 }
 
+TEST_F(NpcUnitTest, BunkersTentsAndDeadUnitsNeverTravel) {
+  game.waypoint = t2::Vector(500, 500);
+  auto bunker = game.Spawn<NpcBunkerUnit>(10, kBunker, UP, 0, 0);
+  auto tent = game.Spawn<NpcRepairTentUnit>(11, kTent, UP, 200, 0);
+  auto dead = game.Spawn<NpcSoldierUnit>(12, kSoldier, UP, 400, 0);
+  dead->AddDamage(5000, false);
+  for (BaseUnit* u : std::initializer_list<BaseUnit*>{bunker.get(), tent.get(), dead.get()}) {
+    for (int i = 0; i < 3; ++i) game.Tick(*u);
+  }
+  EXPECT_TRUE(game.paths.empty());
+  EXPECT_FALSE(bunker->Moving());
+  EXPECT_EQ(dead->X(), 400);
+}
+
 TEST_F(NpcUnitTest, AStaleOrUnaskedPathAnswerIsIgnored) {
   auto npc = game.Spawn<NpcSoldierUnit>(10, kSoldier, UP, 50, 50);
   auto path = std::make_unique<t2::Path>();
