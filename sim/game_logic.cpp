@@ -212,7 +212,20 @@ void GameLogic::SendGameResponseAll() {
   size_t budget = MAX_BODY_SIZE - 15;
   size_t count = std::min(_units.size(), budget / ioengine::Unit::PACKED_SIZE);
   if (count < _units.size()) Log::Error("snapshot of game " + _id + " cut to " + std::to_string(count) + " units");
-  res.units.resize(count);
+  // Records beyond this tick's count wait in a spare list with their action lists, so a
+  // unit count that goes down and up again allocates nothing.
+  while (res.units.size() > count) {
+    _spareRecords.push_back(std::move(res.units.back()));
+    res.units.pop_back();
+  }
+  while (res.units.size() < count) {
+    if (_spareRecords.empty()) {
+      res.units.emplace_back();
+    } else {
+      res.units.push_back(std::move(_spareRecords.back()));
+      _spareRecords.pop_back();
+    }
+  }
   budget -= count * ioengine::Unit::PACKED_SIZE;
   for (size_t i = 0; i < count; ++i) {
     BaseUnit& unit = *_units[i];
@@ -523,6 +536,7 @@ void GameLogic::Destroy() {
   for (auto& dmg : _damageQueue) Release<Damage>(std::move(dmg));
   _damageQueue.clear();
   _msg->gameRes.units.clear();
+  _spareRecords.clear();
   _msg->userEv.users.clear();
   _gameMode->Destroy();
   _pathFinder->Destroy();

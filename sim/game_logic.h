@@ -180,6 +180,7 @@ class GameLogic {
   std::unique_ptr<Messages> _msg;
   std::vector<t2::Unit*> _scratchUnits;
   std::vector<ioengine::Action> _scratchActions;
+  std::vector<ioengine::Unit> _spareRecords;
   std::unordered_map<int, uint64_t> _startChecks;
   uint64_t _nextTicket = 1;
 };

@@ -34,6 +34,7 @@ void GameLoop::Init(SEND_RESPONSE sendResponse, SET_GAME_ID setGameId, SET_IN_GA
                     const std::vector<GameConfig>* gameConfigs) {
   // The games of an earlier start go away with their timers.
   Destroy();
+  ++_epoch;
   _sendResponse = std::move(sendResponse);
   _setGameId = std::move(setGameId);
   _setInGame = std::move(setInGame);

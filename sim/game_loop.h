@@ -52,6 +52,8 @@ class GameLoop {
   void SendErrorEvent(int peerKey, int errorCode, const std::string& errorMessage);
 
   GameLogic* FindGame(const std::string& gameId) const;
+  // Counts the Init calls: a reply for a game of an earlier start has no connection left.
+  uint64_t Epoch() const { return _epoch; }
   const std::vector<std::unique_ptr<GameLogic>>& Games() const { return _gameLogics; }
 
   // Whether CREATE_GAME from a peer is served: off unless the configuration's
@@ -74,4 +76,5 @@ class GameLoop {
   std::vector<size_t> _endedIdx;
   std::unique_ptr<Messages> _msg;
   bool _allowCreateGame = false;
+  uint64_t _epoch = 0;
 };

@@ -75,7 +75,8 @@ struct IoGameMode::Liveness {
   // What a late result reply still needs once the game is gone.
   std::unordered_map<int, int> peerByUnit;
   zorvo::GameEndData frozen;
-  // START checks under way, by peer key, so a peer that left gets no unit.
+  // The match root's start in which the game ran; its connections end with it.
+  uint64_t epoch = 0;
 };
 
 IoGameMode::IoGameMode()
@@ -175,6 +176,7 @@ void IoGameMode::FreezeForLateReplies() {
   if (_gameLogic != nullptr) {
     for (const auto& [peerKey, unitId] : _gameLogic->PeerUnits()) _live->peerByUnit[unitId] = peerKey;
   }
+  _live->epoch = GameLoop::Instance().Epoch();
   _live->mode = nullptr;
 }
 
@@ -545,6 +547,7 @@ void IoGameMode::PostGameEndCallback(const std::shared_ptr<Liveness>& live, cons
       mode->_gameLogic->SendResponse(unitId, message);
       return;
     }
+    if (live->epoch != GameLoop::Instance().Epoch()) return;
     auto it = live->peerByUnit.find(unitId);
     if (it != live->peerByUnit.end()) GameLoop::Instance().SendResponse(it->second, message);
   };

@@ -103,8 +103,8 @@ void IoMultiGameMode::CheckRespawnBySide(uint8_t side, int totalMissionUnitCount
   int shortfall = totalMissionUnitCount - sum;
   if (shortfall <= 0) return;
   // Spawning changes the side's list, not the counts taken above.
-  std::vector<std::pair<int, int>> present(_countMap.begin(), _countMap.end());
-  for (const auto& [tier, count] : present) {
+  _present.assign(_countMap.begin(), _countMap.end());
+  for (const auto& [tier, count] : _present) {
     if (shortfall <= 0) break;
     auto it = missionUnitMap.find(tier);
     if (it == missionUnitMap.end()) continue;

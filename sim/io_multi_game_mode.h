@@ -33,4 +33,5 @@ class IoMultiGameMode : public IoGameMode {
   std::map<int, zorvo::GameMissionUnit> _downMissionUnitMap;
   std::map<int, zorvo::GameMissionUnit> _upMissionUnitMap;
   std::map<int, int> _countMap;
+  std::vector<std::pair<int, int>> _present;  // scratch: _countMap as taken before the refill
 };

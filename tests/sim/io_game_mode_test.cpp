@@ -447,6 +447,20 @@ TEST_F(Rules, AResultArrivingAfterTheGameWasRemovedStillReachesThePlayer) {
   EXPECT_EQ(data.elapsedTimeSec, 5);
 }
 
+TEST_F(Rules, AResultForAGameOfAnEarlierStartOfTheMatchRootGoesNowhere) {
+  Start(EmptyMission(GAME_MISSION::KILL_TANK, -1, 1));
+  Player(1, "p1", UID::U_Sherman);
+  h.Api().HoldGameEnd(true);
+  h.Tick(10);
+  ASSERT_TRUE(R().IsEnded());
+  // A new battle on the same transport, with the same game id and peer key.
+  Start(EmptyMission());
+  h.ClearReceived();
+  h.Api().HoldGameEnd(false);
+  h.WaitFor([] { return false; }, 300);
+  EXPECT_EQ(h.Count(1, MESSAGE_TYPE::GAME_END_EVENT), 0u);
+}
+
 TEST_F(Rules, APlayerCheckAnsweredAfterTheGameWasRemovedIsDropped) {
   Start(EmptyMission(GAME_MISSION::KILL_TANK, -1, 1));
   h.Api().AddPlayer("p1", UID::U_Sherman, 1, 0);
