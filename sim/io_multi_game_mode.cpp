@@ -33,7 +33,8 @@ void IoMultiGameMode::SetMissionUnits() {
     for (const auto& unit : units) {
       if (unit.tier < 0 || unit.tier > 9) continue;
       map[unit.tier] = unit;
-      count += unit.count;
+      // A sizeless entry (count -1) spawns nothing and must not lower the target.
+      if (unit.count > 0) count += unit.count;
     }
   };
   collect(_gameMission.downUnits, _downMissionUnitMap, _downMissionUnitCount);

@@ -217,6 +217,23 @@ TEST_F(GameLogicTest, TheSnapshotCarriesTheServersValuesInTheWireScales) {
   EXPECT_EQ(G().GetUnitById(doomed), nullptr);
 }
 
+TEST_F(GameLogicTest, ASnapshotNeverOutgrowsOneFrame) {
+  Player(1, UID::U_Sherman, "p1");
+  for (int i = 0; i < 150; ++i) {
+    int id = G().CreateUnit(static_cast<uint16_t>(UID::Rock01), 0, "", 1, nullptr, nullptr,
+                            G().Acquire<ObstacleUnit>(), 0, 0, 0);
+    for (int k = 0; k < 3; ++k) U(id).EnqueueAction(4, 0, 10, 10, false);
+  }
+  h.Tick();  // the recording transport frames into 2048 bytes and fails on overflow
+  auto snap = h.Last<ioengine::GameResponse>(1, MESSAGE_TYPE::GAME);
+  EXPECT_EQ(snap.units.size(), (GameLogic::MAX_BODY_SIZE - 15) / ioengine::Unit::PACKED_SIZE);
+  EXPECT_TRUE(h.LoggedError("cut to"));
+  // Actions of a tick that did not fit are dropped, not sent late.
+  h.Tick();
+  snap = h.Last<ioengine::GameResponse>(1, MESSAGE_TYPE::GAME);
+  for (const auto& u : snap.units) EXPECT_TRUE(u.actions.empty());
+}
+
 TEST_F(GameLogicTest, APlayerWhoseBodyWasRemovedGetsNoSnapshotOfAnEmptyGame) {
   int me = Player(1, UID::U_Sherman, "p1");
   int other = User(UID::G_Panzer4, kUp, 450, 450, "o");
