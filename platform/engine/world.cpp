@@ -6,6 +6,7 @@
 
 #include "net/log.h"
 #include "platform/engine/clock.h"
+#include "platform/engine/engine_log.h"
 #include "platform/engine/input.h"
 #include "platform/engine/platform.h"
 #include "platform/engine/tween.h"
@@ -98,7 +99,9 @@ void World::Reset() {
 }
 
 World::World()
-    : input_(std::make_unique<Input>()), ui_(std::make_unique<UiSystem>()), tweens_(std::make_unique<Tweens>()) {}
+    : input_(std::make_unique<Input>()), ui_(std::make_unique<UiSystem>()), tweens_(std::make_unique<Tweens>()) {
+  EngineLog::Install();  // from the first scene on, Log writes to the engine's log
+}
 
 World::~World() = default;
 
