@@ -197,6 +197,31 @@ TEST_F(UiTest, SliderDropdownAndInputFieldKeepTheirValuesInRange) {
   EXPECT_EQ(field.Text(), "abc");
 }
 
+TEST_F(UiTest, DraggingAScrollViewMovesItsContentWithinRange) {
+  Object& view = Panel("view", {0, 0}, {200, 100});
+  auto& scroll = view.Add<ScrollView>();
+  scroll.horizontal = false;
+  Object& content = World().CreateObject("content", &view);
+  auto& rt = content.Add<RectTransform>();
+  rt.sizeDelta = {200, 300};  // 200 more than the view shows
+  scroll.content = rt.RefAs<RectTransform>();
+  EXPECT_EQ(scroll.NormalizedPosition(), (Vec2{0, 1}));
+  Input& in = World().GetInput();
+  in.PressTouch(0, {500, 250});
+  Frame();
+  in.MoveTouch(0, {520, 350});  // up by 100: the content follows, sideways is locked
+  Frame();
+  EXPECT_EQ(rt.anchoredPosition, (Vec2{0, 100}));
+  EXPECT_FLOAT_EQ(scroll.NormalizedPosition().y, 0.5f);
+  in.MoveTouch(0, {520, 900});  // far past the end: clamped
+  Frame();
+  EXPECT_EQ(rt.anchoredPosition, (Vec2{0, 200}));
+  in.ReleaseTouch(0);
+  Frame();
+  scroll.SetNormalizedPosition({0, 1});
+  EXPECT_EQ(rt.anchoredPosition, (Vec2{0, 0}));
+}
+
 TEST_F(UiTest, TextsKeepRichTextTagsAndCanBeReadPlain) {
   auto& t = World().CreateObject("t", canvas_).Add<Text>();
   t.text = "<sprite name=\"Gem\"> 1,000 <color=#ff0000>left</color>";
