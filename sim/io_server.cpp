@@ -1,6 +1,7 @@
 #include "sim/io_server.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "core/util.h"
@@ -75,7 +76,15 @@ void IoServer::Poll(int32_t timeoutMsec) {
 void IoServer::Tick(int64_t now) {
   if (!_peers.empty()) {
     try {
+      const auto start = std::chrono::steady_clock::now();
       GameLoop::Instance().Update(now);
+      if (Log::CheckLevel(Log::LEVEL_DEBUG)) {
+        // Read by the load benchmark (bench/server).
+        const auto us =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+        Log::Debug("tick " + std::to_string(us) + " us, games " + std::to_string(GameLoop::Instance().Games().size()) +
+                   ", peers " + std::to_string(_peers.size()));
+      }
     } catch (const std::exception& e) {
       // One failing tick must not take the other games down with it.
       Log::Error(std::string("GameLoop.Update Exception: ") + e.what());
