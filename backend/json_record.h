@@ -4,23 +4,80 @@
 // Dictionaries keyed by a number or an enumeration are JSON objects keyed by the decimal value.
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "backend/stat_enums.h"
 #include "net/byte_stream.h"
 
 namespace json_record {
 
+// Numbers must fit their member: a fractional or out-of-range value for an integer or an
+// enumeration, or one beyond float range, is refused instead of converted with undefined results.
+template <class T>
+void ReadNumber(const nlohmann::json& j, T& value) {
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!j.is_number()) throw InvalidDataError("JSON value is not a number: " + j.dump());
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max())))
+      throw InvalidDataError("JSON number out of range: " + j.dump());
+    value = static_cast<T>(d);
+  } else {
+    using Int = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>,
+                                            std::type_identity<T>>::type;
+    bool fits = false;
+    if (j.is_number_unsigned()) {
+      fits = j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<Int>::max());
+    } else if (j.is_number_integer()) {
+      const auto v = j.get<int64_t>();
+      fits = v >= static_cast<int64_t>(std::numeric_limits<Int>::min()) &&
+             (v < 0 || static_cast<uint64_t>(v) <= static_cast<uint64_t>(std::numeric_limits<Int>::max()));
+    }
+    if (!fits) throw InvalidDataError("JSON value is not a fitting integer: " + j.dump());
+    value = static_cast<T>(j.is_number_unsigned() ? static_cast<Int>(j.get<uint64_t>())
+                                                  : static_cast<Int>(j.get<int64_t>()));
+  }
+}
+
+template <class T>
+void ReadValue(const nlohmann::json& j, T& value);
+
+template <class T, class A>
+void ReadValue(const nlohmann::json& j, std::vector<T, A>& values) {
+  if (!j.is_array()) throw InvalidDataError("JSON value is not an array: " + j.dump());
+  values.clear();
+  values.reserve(j.size());
+  for (const auto& item : j) {
+    T v{};
+    ReadValue(item, v);
+    values.push_back(std::move(v));
+  }
+}
+
+template <class T>
+void ReadValue(const nlohmann::json& j, T& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    j.get_to(value);
+  } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+    ReadNumber(j, value);
+  } else {
+    j.get_to(value);
+  }
+}
+
 // A present, non-null member replaces the value; a null or missing one leaves it alone.
 template <class T>
 void ReadMember(const nlohmann::json& j, const char* name, T& member) {
   auto it = j.find(name);
   if (it == j.end() || it->is_null()) return;
-  member = it->template get<T>();
+  ReadValue(*it, member);
 }
 
 // A record's text must be an object (or null, which keeps the defaults).
@@ -71,7 +128,7 @@ struct Dictionary : std::map<K, V> {
     if (j.is_null()) return;
     if (!j.is_object()) throw InvalidDataError("dictionary: not a JSON object");
     for (auto it = j.begin(); it != j.end(); ++it)
-      d[json_record::ParseKey<K>(it.key())] = it.value().template get<V>();
+      json_record::ReadValue(it.value(), d[json_record::ParseKey<K>(it.key())]);
   }
 };
 

@@ -21,7 +21,9 @@ struct Tables {
 // one nearest to n / 10^7. A zero is always +0 so the tables have one bit pattern per value.
 double RoundTo7(long double exact) {
   long double scaled = std::nearbyintl(exact * 10000000.0L);
-  double entry = static_cast<double>(static_cast<int64_t>(scaled)) / 10000000.0;
+  // Straight to double: the same nearest double as through int64 for every value that fits
+  // one, and defined for the tangent's poles, which do not (their entries are set apart).
+  double entry = static_cast<double>(scaled) / 10000000.0;
   return entry + 0.0;
 }
 
