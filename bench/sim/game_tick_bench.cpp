@@ -157,6 +157,9 @@ void BM_GameTick(benchmark::State& state) {
   state.counters["units"] = static_cast<double>(game->GetUnitList().size());
   state.counters["bytes/tick"] = static_cast<double>(transport.bytes) / static_cast<double>(ticks + 300);
   loop.Destroy();
+  std::error_code ignored;
+  std::filesystem::remove_all(Resources::Root(), ignored);
+  Resources::SetRoot({});
   Util::SetClock({});
   Log::SetEngineSink({});
 }

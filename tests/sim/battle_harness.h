@@ -197,9 +197,18 @@ inline std::string BattleMap() {
   return text;
 }
 
+// Removes the test's resource root when the test process ends.
+struct TempRoot {
+  std::filesystem::path dir;
+  ~TempRoot() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+};
+
 // A resource root holding the shipped stat tables and the test maps.
 inline void UseTestResources() {
-  static std::filesystem::path root = [] {
+  static TempRoot root{[] {
     std::filesystem::path source = std::getenv("T2_RESOURCES") ? std::getenv("T2_RESOURCES") : T2_SOURCE_RESOURCES;
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("t2_battle_" + std::to_string(::getpid()));
@@ -217,8 +226,8 @@ inline void UseTestResources() {
     write(TestMaps::kOneSpawn, SmallMap(true, true, 1));
     write(TestMaps::kBattle, BattleMap());
     return dir;
-  }();
-  Resources::SetRoot(root);
+  }()};
+  Resources::SetRoot(root.dir);
 }
 
 // The match root with a recording transport, a fake clock and a fake API server.
