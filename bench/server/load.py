@@ -89,10 +89,12 @@ def run(build, games, warmup, seconds, core, work):
                                "--config", config_file, "--listen", "127.0.0.1"],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wait_for(server_log, r"Init: listening on", server)
+    # A list of many games does not fit one frame: the bots take the ids from the log.
+    ids = re.findall(r"game ([0-9a-f-]{36}) created", open(server_log).read())
 
     bots_log = os.path.join(work, "bots-%d.log" % games)
     bot_proc = subprocess.Popen([os.path.join(build, "tools/bots/bots"), "--port", str(port), "--count", str(bots),
-                                 "--per-game", "4", "--user-prefix", "load",
+                                 "--per-game", "4", "--user-prefix", "load", "--game-ids", ",".join(ids),
                                  "--duration", str(int(warmup + seconds + 5))],
                                 stdout=open(bots_log, "w"), stderr=subprocess.STDOUT)
     time.sleep(warmup)

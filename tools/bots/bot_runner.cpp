@@ -46,6 +46,14 @@ std::optional<BotRunner::Options> BotRunner::ParseArgs(const std::vector<std::st
     int32_t n = 0;
     bool ok = true;
     if (arg == "--host") o.host = value;
+    else if (arg == "--game-ids") {
+      for (size_t from = 0; from <= value.size();) {
+        size_t comma = std::min(value.find(',', from), value.size());
+        if (comma > from) o.gameIds.push_back(value.substr(from, comma - from));
+        from = comma + 1;
+      }
+      ok = !o.gameIds.empty();
+    }
     else if (arg == "--user-prefix") o.userPrefix = value;
     else if (arg == "--unit") {
       auto uid = zorvo::ParseEnum<zorvo::UID>(value);
@@ -101,7 +109,8 @@ int BotRunner::Run(const std::atomic<bool>& stop, std::ostream& out) {
   IoPack::EnableCipher(_options.cipher);
   std::vector<ioengine::GameInfo> games;
   std::string error;
-  if (!ListGames(games, error)) {
+  for (const std::string& id : _options.gameIds) games.emplace_back(id, 0, 0, 0, "");
+  if (games.empty() && !ListGames(games, error)) {
     out << "bots: cannot list the games of " << _options.host << ":" << _options.port << ": " << error << std::endl;
     return 1;
   }

@@ -17,7 +17,8 @@ class BotRunner {
  public:
   static constexpr const char* USAGE =
       "usage: bots --port N [--host ADDRESS] [--count N] [--per-game N] [--duration SECONDS]\n"
-      "            [--user-prefix TEXT] [--unit UID] [--side N] [--level N] [--promotion N] [--cipher 0|1] [--until-end]";
+      "            [--user-prefix TEXT] [--unit UID] [--side N] [--level N] [--promotion N] [--cipher 0|1] [--until-end]\n"
+      "            [--game-ids ID,ID,...]  (instead of asking the server for its game list)";
   static constexpr int64_t STEP_MSEC = 50;
 
   struct Options {
@@ -33,6 +34,8 @@ class BotRunner {
     int32_t promotion = 0;
     bool cipher = true;
     bool untilEnd = false;
+    // Given: the games to play, without asking for the list (which must fit one frame).
+    std::vector<std::string> gameIds;
   };
 
   static std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::string& error);

@@ -1,7 +1,7 @@
 // bots: a protocol load client. Lists the server's games, then plays N bots over TCP and
 // prints one summary line per second and a final one.
 //   bots --port N [--host ADDRESS] [--count N] [--per-game N] [--duration SECONDS]
-//        [--user-prefix TEXT] [--unit UID] [--side N] [--level N] [--promotion N] [--cipher 0|1] [--until-end]
+//        [--user-prefix TEXT] [--unit UID] [--side N] [--level N] [--promotion N] [--cipher 0|1] [--until-end] [--game-ids ID,ID,...]
 #include <atomic>
 #include <csignal>
 #include <iostream>
