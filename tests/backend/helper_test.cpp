@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 
 #include "net/io_pack.h"
@@ -107,12 +106,21 @@ TEST_F(EnergyTest, ANewRecordRechargesFromTheEarliestDateToTheCap) {
 }
 
 TEST(Helper, NewGuidsAreRandomVersionFourKeys) {
-  const std::regex form("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+  // 8-4-4-4-12 lower-case hex digits, version 4, RFC 4122 variant.
+  auto wellFormed = [](const std::string& k) {
+    for (size_t i = 0; i < k.size(); ++i) {
+      const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+      const bool hex = (k[i] >= '0' && k[i] <= '9') || (k[i] >= 'a' && k[i] <= 'f');
+      if (dash ? k[i] != '-' : !hex) return false;
+    }
+    return k.size() == 36 && k[14] == '4' &&
+           std::string_view("89ab").find(k[19]) != std::string_view::npos;
+  };
   std::set<std::string> seen;
   for (int i = 0; i < 100; ++i) {
     std::string key = Helper::NewGuid();
     EXPECT_EQ(key.size(), 36u);
-    EXPECT_TRUE(std::regex_match(key, form)) << key;
+    EXPECT_TRUE(wellFormed(key)) << key;
     seen.insert(key);
   }
   EXPECT_EQ(seen.size(), 100u);

@@ -125,7 +125,8 @@ TEST_F(LocalApiTest, ASignInRenewsTheTokenAndRefusesTheOldOne) {
 }
 
 TEST_F(LocalApiTest, GameServersSeePreRegisteredPlayersAndTheirUnits) {
-  ASSERT_TRUE(server->State().RegisterPlayer("bot-1", {Unit{zorvo::UID::G_Tiger, 0, 7, 2, 0, {}, {}}}));
+  ASSERT_TRUE(
+      server->State().RegisterPlayer("bot-1", {Unit{zorvo::UID::G_Tiger, 0, 7, 2, 0, {}, {}}}));
   EXPECT_FALSE(server->State().RegisterPlayer("bot-1"));
   PutUserReq req;
   req.UserId = "bot-1";
@@ -401,7 +402,8 @@ TEST_F(LocalApiTest, AnOnlineBattlePaysTokensWithinTheDailyQuota) {
   EXPECT_EQ(ack->Storage.at(ItemType::TokenQuota), StaticData::DailyTokenMax - 16);
   EXPECT_NE(ack->Token.Iid, end.Iid);
   end.Iid = ack->Token.Iid;
-  end.MatchId = ReportGame(zorvo::SIDE::UP, {UserStat{"someone else", 5, zorvo::SIDE::UP, 2, 3, 1, 0, 0}});
+  end.MatchId =
+      ReportGame(zorvo::SIDE::UP, {UserStat{"someone else", 5, zorvo::SIDE::UP, 2, 3, 1, 0, 0}});
   EXPECT_FALSE(Act<EndMultiplayAck>(end)) << "the player was not in that game";
 }
 

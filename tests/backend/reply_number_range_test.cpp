@@ -24,18 +24,17 @@ TEST_P(ReplyNumberOutOfRange, IsInvalidData) {
 
 INSTANTIATE_TEST_SUITE_P(
     Members, ReplyNumberOutOfRange,
-    testing::Values(
-        Refused{"huge float for int32", R"({"Ott":2.0e36})"},
-        Refused{"fraction for int32", R"({"Ott":1.5})"},
-        Refused{"above int32", R"({"Ott":2147483648})"},
-        Refused{"below int32", R"({"Ott":-2147483649})"},
-        Refused{"above uint64", R"({"Ott":18446744073709551616})"},
-        Refused{"nested record", R"({"User":{"Daily":{"Token":{"Iid":1e30}}}})"},
-        Refused{"enum above its width", R"({"User":{"CurrentUid":70000}})"},
-        Refused{"negative for unsigned enum", R"({"User":{"CurrentUid":-1}})"},
-        Refused{"dictionary value", R"({"User":{"Storage":{"3":9.9e99}}})"},
-        Refused{"int8 dictionary value", R"({"User":{"Stages":{"1001001":300}}})"},
-        Refused{"boolean for a number", R"({"Ott":true})"}),
+    testing::Values(Refused{"huge float for int32", R"({"Ott":2.0e36})"},
+                    Refused{"fraction for int32", R"({"Ott":1.5})"},
+                    Refused{"above int32", R"({"Ott":2147483648})"},
+                    Refused{"below int32", R"({"Ott":-2147483649})"},
+                    Refused{"above uint64", R"({"Ott":18446744073709551616})"},
+                    Refused{"nested record", R"({"User":{"Daily":{"Token":{"Iid":1e30}}}})"},
+                    Refused{"enum above its width", R"({"User":{"CurrentUid":70000}})"},
+                    Refused{"negative for unsigned enum", R"({"User":{"CurrentUid":-1}})"},
+                    Refused{"dictionary value", R"({"User":{"Storage":{"3":9.9e99}}})"},
+                    Refused{"int8 dictionary value", R"({"User":{"Stages":{"1001001":300}}})"},
+                    Refused{"boolean for a number", R"({"Ott":true})"}),
     [](const testing::TestParamInfo<Refused>& info) {
       std::string name = info.param.what;
       for (char& c : name)
@@ -53,7 +52,8 @@ TEST(ReplyNumberInRange, NumbersAtTheLimitsOfTheirMembersAreKept) {
 }
 
 TEST(ReplyNumberInRange, GameServerReplyWithAnUnfittingUnitLevelIsRefused) {
-  EXPECT_THROW(Helper::Parse<PutUserAck>(R"({"Id":"u","Units":{"14":{"Lv":1e10}}})"), InvalidDataError);
+  EXPECT_THROW(Helper::Parse<PutUserAck>(R"({"Id":"u","Units":{"14":{"Lv":1e10}}})"),
+               InvalidDataError);
   auto ack = Helper::Parse<PutUserAck>(R"({"Id":"u","Units":{"14":{"Lv":5}}})");
   EXPECT_EQ(ack.Units.at(static_cast<zorvo::UID>(14)).Lv, 5);
 }

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 struct LocalApiServer::Listener {
   std::unique_ptr<httplib::Server> server;
   std::thread thread;
+  std::atomic<bool> finished{false};
 };
 
 namespace {
@@ -119,7 +121,14 @@ bool LocalApiServer::Start() {
       return nullptr;
     }
     auto* server = listener->server.get();
-    listener->thread = std::thread([server] { server->listen_after_bind(); });
+    auto* finished = &listener->finished;
+    listener->thread = std::thread([server, finished] {
+      server->listen_after_bind();
+      finished->store(true);
+    });
+    // A stop before the loop runs would be lost, so Start returns only once it serves.
+    while (!server->is_running() && !finished->load())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return listener;
   };
   _main = open(_options.port, false, _port);
