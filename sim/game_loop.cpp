@@ -5,7 +5,9 @@
 
 #include "core/util.h"
 #include "net/io_error.h"
+#include "net/io_http.h"
 #include "net/io_loop.h"
+#include "net/io_timer.h"
 #include "net/log.h"
 #include "net/messages.h"
 #include "sim/game_impl.h"
@@ -26,7 +28,12 @@ GameLoop& GameLoop::Instance() {
   return instance;
 }
 
-GameLoop::GameLoop() : _msg(std::make_unique<Messages>()) {}
+GameLoop::GameLoop() : _msg(std::make_unique<Messages>()) {
+  // The games' units drop their timers and requests when they are destroyed, also by this
+  // destructor at process exit: the services must be made first so that they are gone last.
+  IoTimer::Instance();
+  IoHttp::Instance();
+}
 
 GameLoop::~GameLoop() { Destroy(); }
 

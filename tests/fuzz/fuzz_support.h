@@ -20,6 +20,12 @@
 namespace fuzz_support {
 
 [[noreturn]] inline void Broken() { __builtin_trap(); }
+// A broken invariant worth naming in the crash log.
+[[noreturn]] inline void Broken(const char* what) {
+  std::fprintf(stderr, "broken: %s\n", what);
+  std::fflush(stderr);
+  __builtin_trap();
+}
 
 // Every rejected input logs; writing those lines would cost more than parsing.
 inline void QuietLog() {
