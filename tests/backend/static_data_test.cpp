@@ -80,32 +80,37 @@ TEST_F(StaticDataTest, ShippedTablesReferOnlyToExistingUnitsSkillsAndStages) {
   }
 }
 
-// The lobby's stat rows are the built-in stat resources, row for row.
-TEST_F(StaticDataTest, ShippedUnitStatsMatchTheBuiltInStatResource) {
-  StaticData t = Load();
-  std::string csv = ReadText(ResourceRoot() / "Data" / "stat.txt");
-  std::set<zorvo::UID> seen;
-  bool header = false;
-  TsvReader(csv, 0).Parse([&](const std::vector<std::string_view>& cells) {
-    std::string line;
-    for (size_t i = 0; i < cells.size(); ++i) line += std::string(cells[i]);
-    if (!header) {
-      header = line.rfind("uid,", 0) == 0;
-      return;
+// The lobby's stat, skill and tank-skill rows are the built-in resources, row for row (the
+// resources are comma-separated with comment lines and one header line).
+TEST_F(StaticDataTest, ShippedStatTablesMatchTheBuiltInResources) {
+  struct Case {
+    const char* resource;
+    const char* table;
+  } cases[] = {{"stat.txt", "unit_stat.txt"},
+               {"skill_stat.txt", "skill_stat.txt"},
+               {"tank_skill.txt", "tank_skill.txt"}};
+  for (const auto& c : cases) {
+    std::vector<std::string> expected, actual;
+    bool header = false;
+    const std::string text = ReadText(ResourceRoot() / "Data" / c.resource);
+    const TsvReader reader(text, 0);
+    for (auto line : reader.Lines()) {
+      if (line.empty() || line[0] == '#') continue;
+      if (!header) {
+        header = true;
+        continue;
+      }
+      expected.emplace_back(line);
     }
-    if (line.empty()) return;
-    std::string uidName = line.substr(0, line.find(','));
-    auto uid = zorvo::ParseEnum<zorvo::UID>(uidName);
-    ASSERT_TRUE(uid) << uidName;
-    seen.insert(*uid);
-    ASSERT_EQ(t.UnitStatTable.count(*uid), 1u) << uidName;
-    const auto& s = t.UnitStatTable.at(*uid);
-    std::string tsvLine = std::string(Name(s.uid)) + "," + std::string(Name(s.unitType)) + "," +
-                          std::string(Name(s.nation)) + "," + std::to_string(s.hp);
-    EXPECT_EQ(line.substr(0, tsvLine.size()), tsvLine);
-    EXPECT_NE(line.find("," + std::to_string(s.tier) + ","), std::string::npos) << uidName;
-  });
-  EXPECT_EQ(seen.size(), t.UnitStatTable.size());
+    TsvReader(files.Files.at(c.table), 2).Parse([&](const std::vector<std::string_view>& cells) {
+      std::string row;
+      for (size_t i = 0; i < cells.size(); ++i) row += (i ? "," : "") + std::string(cells[i]);
+      actual.push_back(row);
+    });
+    EXPECT_EQ(actual, expected) << c.table << " differs from Data/" << c.resource;
+  }
+  StaticData t = Load();
+  EXPECT_EQ(t.UnitStatTable.size(), zorvo::AllUids().size() - 1);  // every kind but NONE
 }
 
 TEST_F(StaticDataTest, LevelListsKeepAnEmptyEntryAtIndexZero) {
