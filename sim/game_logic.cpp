@@ -340,8 +340,10 @@ void GameLogic::HandleUpdate(int peerKey, ByteReader& reader) {
 }
 
 void GameLogic::ProcessStartRequest(int peerKey, ioengine::StartRequest& startReq) {
+  _creatingPeerKey = peerKey;
   int id = _gameMode->CreateUserUnit(startReq.userId, startReq.uid, startReq.side, startReq.name, startReq.level,
                                      startReq.userData);
+  _creatingPeerKey = -1;
   if (id < 0) {
     SendErrorEventByPeer(peerKey, IoError::CREATE_USER_ERROR, "create user unit error: " + std::to_string(id));
     return;
@@ -394,6 +396,10 @@ int GameLogic::CreateUnit(uint16_t uid, uint8_t side, const std::string& name, u
   BaseUnit* unit = newUnit.get();
   _unitMap[id] = std::move(newUnit);
   _units.push_back(unit);
+  if (userId != nullptr && _creatingPeerKey != -1) {
+    unit->SetPeerKey(_creatingPeerKey);
+    _peerKeyIdMap[_creatingPeerKey] = id;
+  }
   _gameMode->OnCreateUnit(*unit, userId, userData);
   return id;
 }

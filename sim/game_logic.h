@@ -182,5 +182,7 @@ class GameLogic {
   std::vector<ioengine::Action> _scratchActions;
   std::vector<ioengine::Unit> _spareRecords;
   std::unordered_map<int, uint64_t> _startChecks;
+  // The peer whose player unit is being created, so the rules' creation hook can already reach it.
+  int _creatingPeerKey = -1;
   uint64_t _nextTicket = 1;
 };

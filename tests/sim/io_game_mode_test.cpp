@@ -159,6 +159,18 @@ TEST_F(Rules, APlayersNameIsCutToTheLobbysLength) {
   EXPECT_EQ(users.users[0].name.size(), 24u);
 }
 
+TEST_F(Rules, ANewPlayerUnitSendsItsFreshScoreToItsOwnPeer) {
+  Start(EmptyMission());
+  int id = Player(1, "alice", UID::U_Sherman);
+  ASSERT_GT(id, 0);
+  ASSERT_EQ(h.Count(1, MESSAGE_TYPE::USER_STAT_EVENT), 1u);
+  auto stat = zorvo::FromJson<zorvo::UserStat>(
+      h.Last<ioengine::UserStatEvent>(1, MESSAGE_TYPE::USER_STAT_EVENT).userStatData);
+  EXPECT_EQ(stat.id, id);
+  EXPECT_EQ(stat.userId, "alice");
+  EXPECT_EQ(stat.death, 0);
+}
+
 // --- admission ---
 
 TEST_F(Rules, TheNationOfTheUnitMustBelongToTheRequestedSide) {
