@@ -197,21 +197,17 @@ TEST_F(ApiTest, TheRollingTokenGoesFromTheSignInToEveryNextRequest) {
   EXPECT_EQ(refused, 1);
 }
 
-// TLS against a private authority made for the test.
+// TLS against a private authority made once for these tests.
 class TlsApiTest : public ApiTest {
  protected:
-  std::filesystem::path dir;
+  static inline std::filesystem::path dir;
+  static inline bool made = false;
 
-  void SetUp() override {
-    t2::engine::Platform::Reset();
-    HttpRequest::Reset();
-    dir = std::filesystem::temp_directory_path() /
-          ("t2-tls-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  static void SetUpTestSuite() {
+    dir = std::filesystem::temp_directory_path() / ("t2-tls-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const std::string d = dir.string();
     const std::string script =
-        "cd '" + d +
+        "cd '" + dir.string() +
         "' && "
         "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
         "-subj '/CN=t2 test authority' >/dev/null 2>&1 && "
@@ -220,19 +216,22 @@ class TlsApiTest : public ApiTest {
         "printf 'subjectAltName=IP:127.0.0.1\\nbasicConstraints=CA:FALSE\\n' > ext.cnf && "
         "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial "
         "-out server.pem -days 2 -extfile ext.cnf >/dev/null 2>&1";
-    ASSERT_EQ(std::system(script.c_str()), 0) << "openssl could not make the test certificates";
+    made = std::system(script.c_str()) == 0;
+  }
+
+  static void TearDownTestSuite() { std::filesystem::remove_all(dir); }
+
+  void SetUp() override {
+    ASSERT_TRUE(made) << "openssl could not make the test certificates";
+    t2::engine::Platform::Reset();
+    HttpRequest::Reset();
     LocalApiServer::Options options;
-    options.certFile = d + "/server.pem";
-    options.keyFile = d + "/server.key";
+    options.certFile = (dir / "server.pem").string();
+    options.keyFile = (dir / "server.key").string();
     server = MakeServer(options);
     ASSERT_TRUE(server->Start());
     HttpRequest::ApiServer = server->BaseUrl();
     HttpRequest::MaintenancePort = server->MaintenancePort();
-  }
-
-  void TearDown() override {
-    ApiTest::TearDown();
-    std::filesystem::remove_all(dir);
   }
 };
 
