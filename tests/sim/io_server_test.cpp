@@ -26,6 +26,7 @@
 #include "sim/game_loop.h"
 #include "sim/io_peer.h"
 #include "sim/mission_builder.h"
+#include "sim/resource_path.h"
 #include "sim/server_test_client.h"
 #include "sim/status_reporter.h"
 
@@ -96,6 +97,8 @@ class IoServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Util::SetClock([this] { return _now.load(); });
+    // The shipped maps, whatever root an earlier test of this process chose.
+    Resources::SetRoot({});
     Config::server = {};
     Config::server.port = 0;
     Config::server.min_message_size = 1;
