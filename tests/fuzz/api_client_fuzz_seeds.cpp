@@ -7,28 +7,13 @@
 #include "net/io_pack.h"
 #include "net/messages.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/seed_frames.h"
 
 namespace {
 
 using namespace ioengine;
-
-std::vector<uint8_t> Frame(const IPacket& message) {
-  std::array<uint8_t, 2048> buf{};
-  ByteStream ms(buf);
-  ByteWriter writer(ms);
-  const int32_t n = IoPack::Pack(buf, ms, writer, message);
-  return {buf.begin(), buf.begin() + n};
-}
-
-std::string Cut(const std::vector<uint8_t>& bytes, size_t step) {
-  std::string out;
-  for (size_t i = 0; i < bytes.size(); i += step) {
-    const size_t n = std::min(step, bytes.size() - i);
-    out.push_back(static_cast<char>(n - 1));
-    out.append(reinterpret_cast<const char*>(bytes.data() + i), n);
-  }
-  return out;
-}
+using seed_frames::Cut;
+using seed_frames::Frame;
 
 }  // namespace
 
