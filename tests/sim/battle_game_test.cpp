@@ -76,6 +76,10 @@ TEST(BattleGame, TwoPlayersAndComputerUnitsPlayToTheEndAndTheResultIsPosted) {
   EXPECT_EQ(byUser["bob"]["Side"], 2);
   EXPECT_EQ(byUser["alice"]["Life"].get<int>(), 3 - byUser["alice"]["Death"].get<int>());
 
+  // The reply to the report may come back after the game was removed; it is still delivered.
+  ASSERT_TRUE(h.WaitFor([&] {
+    return h.Count(1, MESSAGE_TYPE::GAME_END_EVENT) > 0 && h.Count(2, MESSAGE_TYPE::GAME_END_EVENT) > 0;
+  }));
   for (int peer : {1, 2}) {
     auto result = zorvo::FromJson<zorvo::GameEndData>(
         h.Last<ioengine::GameEndEvent>(peer, MESSAGE_TYPE::GAME_END_EVENT).endData);
