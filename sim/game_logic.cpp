@@ -396,10 +396,8 @@ int GameLogic::CreateUnit(uint16_t uid, uint8_t side, const std::string& name, u
   BaseUnit* unit = newUnit.get();
   _unitMap[id] = std::move(newUnit);
   _units.push_back(unit);
-  if (userId != nullptr && _creatingPeerKey != -1) {
-    unit->SetPeerKey(_creatingPeerKey);
-    _peerKeyIdMap[_creatingPeerKey] = id;
-  }
+  // The rules' hook already sends to the player; the peer map is filled by the START handling.
+  if (userId != nullptr && _creatingPeerKey != -1) unit->SetPeerKey(_creatingPeerKey);
   _gameMode->OnCreateUnit(*unit, userId, userData);
   return id;
 }
