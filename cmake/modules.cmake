@@ -28,7 +28,6 @@ function(t2_module name dir)
     if(TARGET t2::httplib)
       target_link_libraries(${name}_tests PRIVATE t2::httplib)
     endif()
-    target_compile_definitions(${name}_tests PRIVATE T2_BINARY_DIR="${CMAKE_BINARY_DIR}")
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120
       PROPERTIES ENVIRONMENT "T2_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
   endif()

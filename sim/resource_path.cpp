@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include "t2_paths.h"
 
 namespace fs = std::filesystem;
 

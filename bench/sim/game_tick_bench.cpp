@@ -26,6 +26,7 @@
 #include "sim/game_logic.h"
 #include "sim/game_loop.h"
 #include "sim/resource_path.h"
+#include "t2_paths.h"
 
 namespace {
 

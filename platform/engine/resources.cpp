@@ -9,6 +9,7 @@
 #include "platform/engine/handle.h"
 #include "platform/engine/object.h"
 #include "platform/engine/world.h"
+#include "t2_paths.h"
 
 namespace t2::engine {
 

@@ -19,6 +19,7 @@
 
 #include "backend/game_server_api.h"
 #include "backend/helper.h"
+#include "t2_paths.h"
 
 extern char** environ;
 

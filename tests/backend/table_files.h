@@ -9,6 +9,7 @@
 
 #include "backend/data_bundle.h"
 #include "backend/static_data.h"
+#include "t2_paths.h"
 
 inline std::filesystem::path ResourceRoot() {
   const char* env = std::getenv("T2_RESOURCES");

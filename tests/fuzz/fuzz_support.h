@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "net/log.h"
+#include "t2_paths.h"
 
 namespace fuzz_support {
 

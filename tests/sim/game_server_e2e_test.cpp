@@ -21,6 +21,7 @@
 #include "backend/game_server_api.h"
 #include "net/tcp_socket.h"
 #include "sim/mission_builder.h"
+#include "t2_paths.h"
 
 extern char** environ;
 

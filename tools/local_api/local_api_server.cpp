@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "net/log.h"
+#include "t2_paths.h"
 
 struct LocalApiServer::Listener {
   std::unique_ptr<httplib::Server> server;
