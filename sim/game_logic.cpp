@@ -13,16 +13,16 @@
 #include "net/io_error.h"
 #include "net/log.h"
 #include "net/messages.h"
-#include "sim/base_unit.h"
 #include "sim/damage.h"
-#include "sim/game_impl.h"
+#include "sim/data/game_impl.h"
+#include "sim/data/map_info.h"
 #include "sim/game_loop.h"
-#include "sim/game_mode_factory.h"
-#include "sim/game_mode.h"
-#include "sim/map_info.h"
-#include "sim/obstacle_unit.h"
+#include "sim/modes/game_mode.h"
+#include "sim/modes/game_mode_factory.h"
 #include "sim/path_finder.h"
-#include "sim/user_unit.h"
+#include "sim/units/base_unit.h"
+#include "sim/units/obstacle_unit.h"
+#include "sim/units/user_unit.h"
 
 namespace {
 constexpr int kTileWidth = 100;

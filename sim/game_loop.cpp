@@ -10,7 +10,7 @@
 #include "net/io_timer.h"
 #include "net/log.h"
 #include "net/messages.h"
-#include "sim/game_impl.h"
+#include "sim/data/game_impl.h"
 #include "sim/game_logic.h"
 
 struct GameLoop::Messages {

@@ -23,9 +23,9 @@
 #include "net/messages.h"
 #include "net/zorvo/game_mission.h"
 #include "net/zorvo/json_text.h"
+#include "sim/data/resource_path.h"
 #include "sim/game_logic.h"
 #include "sim/game_loop.h"
-#include "sim/resource_path.h"
 #include "t2_paths.h"
 
 namespace {

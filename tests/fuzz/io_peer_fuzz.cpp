@@ -23,10 +23,10 @@
 #include "net/config.h"
 #include "net/io_pack.h"
 #include "net/messages.h"
-#include "sim/game_impl.h"
+#include "server/io_server.h"
+#include "sim/data/game_impl.h"
+#include "sim/data/resource_path.h"
 #include "sim/game_loop.h"
-#include "sim/io_server.h"
-#include "sim/resource_path.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "core/util.h"
 #include "net/config.h"
+#include "sim/data/map_loader.h"
+#include "sim/data/resource_path.h"
 #include "sim/game_loop.h"
-#include "sim/map_loader.h"
-#include "sim/resource_path.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

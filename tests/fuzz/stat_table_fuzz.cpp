@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/stat_table.h"
+#include "sim/data/stat_table.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

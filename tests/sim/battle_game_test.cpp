@@ -2,10 +2,10 @@
 // full-size map until the time limit, with the result posted to the game API server.
 #include <gtest/gtest.h>
 
-#include "battle_harness.h"
-#include "mission_builder.h"
 #include "net/zorvo/game_end_data.h"
-#include "sim/game_mode.h"
+#include "sim/battle_harness.h"
+#include "sim/mission_builder.h"
+#include "sim/modes/game_mode.h"
 
 namespace battle {
 namespace {

@@ -29,9 +29,9 @@
 #include "net/io_pack.h"
 #include "net/log.h"
 #include "net/messages.h"
+#include "sim/data/resource_path.h"
 #include "sim/game_logic.h"
 #include "sim/game_loop.h"
-#include "sim/resource_path.h"
 #include "t2_paths.h"
 
 namespace battle {

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "battle_harness.h"
-#include "mission_builder.h"
-#include "net/io_error.h"
-#include "net/zorvo/mission_data.h"
 #include "core/tile.h"
 #include "core/tile_map.h"
-#include "sim/base_unit.h"
-#include "sim/io_game_mode.h"
-#include "sim/obstacle_unit.h"
-#include "sim/vuk_user_unit.h"
+#include "net/io_error.h"
+#include "net/zorvo/mission_data.h"
+#include "sim/battle_harness.h"
+#include "sim/mission_builder.h"
+#include "sim/modes/io_game_mode.h"
+#include "sim/units/base_unit.h"
+#include "sim/units/obstacle_unit.h"
+#include "sim/units/vuk_user_unit.h"
 
 namespace battle {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "battle_harness.h"
 #include "core/util.h"
 #include "net/config.h"
+#include "sim/battle_harness.h"
 #include "sim/game_loop.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "battle_harness.h"
-#include "mission_builder.h"
 #include "net/io_error.h"
 #include "net/io_timer.h"
 #include "net/zorvo/game_info_data.h"
+#include "sim/battle_harness.h"
 #include "sim/game_logic.h"
+#include "sim/mission_builder.h"
 
 namespace battle {
 namespace {

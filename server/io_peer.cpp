@@ -1,0 +1,118 @@
+#include "server/io_peer.h"
+
+#include <cstring>
+#include <exception>
+
+#include "core/util.h"
+#include "net/config.h"
+#include "net/io_pack.h"
+#include "net/log.h"
+#include "net/tcp_socket.h"
+#include "server/io_server.h"
+#include "server/server_impl.h"
+#include "sim/game_loop.h"
+
+IoPeer::IoPeer() : _ms(std::span<uint8_t>(_buf)), _reader(_ms) {}
+
+IoPeer::~IoPeer() = default;
+
+void IoPeer::Init(std::unique_ptr<TcpSocket> soc, int32_t peerKey, IoServer& ioServer) {
+  _soc = std::move(soc);
+  _peerKey = peerKey;
+  _ioServer = &ioServer;
+  _gameId.clear();
+  _bufSize = 0;
+  _timestamp = Util::GetTimestamp();
+  Log::Debug("_peerKey:" + std::to_string(_peerKey) + " connected");
+}
+
+std::string IoPeer::Tag() const { return "_peerKey:" + std::to_string(_peerKey) + " _gameId:" + _gameId; }
+
+std::string IoPeer::ToString() const {
+  return "PeerKey: " + std::to_string(_peerKey) + ", GameId: " + _gameId + ", InGame: " + (_inGame ? "True" : "False") +
+         ", Timestamp: " + std::to_string(_timestamp);
+}
+
+void IoPeer::SetInGame() {
+  _inGame = true;
+  // The client stays silent until its first snapshot: the idle clock starts again here,
+  // whatever time its player check took.
+  _timestamp = Util::GetTimestamp();
+}
+
+void IoPeer::OnRead() {
+  if (Leaving()) return;
+  int32_t readSize = _soc->Recv(std::span<uint8_t>(_buf), _bufSize);
+  if (readSize < 0) {
+    Log::Error(Tag() + " _soc.Read error: readSize:" + std::to_string(readSize));
+    Close();
+    return;
+  }
+  if (readSize == 0) {
+    Log::Debug(Tag() + " disconnected");
+    Close();
+    return;
+  }
+  _timestamp = Util::GetTimestamp();
+  _bufSize += readSize;
+  while (!Leaving() && ProcessMessage()) {
+  }
+}
+
+bool IoPeer::ProcessMessage() {
+  if (_bufSize <= IoPack::HEADER_SIZE - 1) return false;
+  uint32_t raw = 0;
+  for (int i = 3; i >= 0; --i) raw = (raw << 8) | _buf[static_cast<size_t>(i)];
+  // Compared in 64 bits: a huge length must not wrap into range.
+  const int64_t bodySize = static_cast<int32_t>(raw);
+  if (bodySize < Config::server.min_message_size || bodySize > Config::server.max_message_size ||
+      bodySize + _bufSize > BUFFER_SIZE) {
+    Log::Error(Tag() + " invalid bodySize:" + std::to_string(bodySize) + " _bufSize " + std::to_string(_bufSize));
+    ResetClose();
+    return false;
+  }
+  const int32_t frameSize = static_cast<int32_t>(bodySize) + IoPack::HEADER_SIZE;
+  if (_bufSize < frameSize) return false;
+  try {
+    _ms.SetLength(static_cast<size_t>(_bufSize));
+    _ms.SetPosition(0);
+    IoPack::Unpack(std::span<uint8_t>(_buf), _ms);
+    GameLoop::Instance().ProcessRequest(_peerKey, _gameId, _reader);
+  } catch (const std::exception& e) {
+    Log::Error(Tag() + " GameLoop.ProcessRequest Exception: " + e.what());
+    ServerImpl::CaptureException(e);
+    ResetClose();
+    return false;
+  }
+  _bufSize -= frameSize;
+  if (_bufSize > 0) std::memmove(_buf.data(), _buf.data() + frameSize, static_cast<size_t>(_bufSize));
+  return _bufSize > IoPack::HEADER_SIZE;
+}
+
+void IoPeer::SendResponse(std::span<const uint8_t> frame) {
+  if (Leaving()) return;
+  int32_t sendSize = _soc->Send(frame);
+  if (sendSize >= 0) return;
+  Log::Error(Tag() + " _soc.Send failed: sendSize:" + std::to_string(sendSize) + " size:" +
+             std::to_string(frame.size()));
+  _closePending = true;
+  _ioServer->CloseLater(*this);
+}
+
+void IoPeer::Close() { Leave(false); }
+
+void IoPeer::ResetClose() { Leave(true); }
+
+void IoPeer::Leave(bool reset) {
+  if (_left) return;
+  _left = true;
+  GameLoop::Instance().DestroyUser(_peerKey, _gameId);
+  // The server keeps this object alive until the current handler has returned.
+  _ioServer->RemoveClient(*this);
+  if (reset) {
+    _soc->Reset();
+  } else {
+    _soc->Close();
+  }
+  _ioServer->DeleteClient(*this);
+}

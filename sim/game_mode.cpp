@@ -1,5 +1,0 @@
-#include "sim/game_mode.h"
-
-#include "sim/obstacle_unit.h"
-
-std::unique_ptr<ObstacleUnit> GameMode::AcquireObstacle(GameLogic& /*gameLogic*/, uint16_t /*uid*/) { return nullptr; }
