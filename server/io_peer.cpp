@@ -8,7 +8,7 @@
 #include "net/io_pack.h"
 #include "net/log.h"
 #include "net/tcp_socket.h"
-#include "server/io_server.h"
+#include "server/peer_owner.h"
 #include "server/server_impl.h"
 #include "sim/game_loop.h"
 
@@ -16,10 +16,10 @@ IoPeer::IoPeer() : _ms(std::span<uint8_t>(_buf)), _reader(_ms) {}
 
 IoPeer::~IoPeer() = default;
 
-void IoPeer::Init(std::unique_ptr<TcpSocket> soc, int32_t peerKey, IoServer& ioServer) {
+void IoPeer::Init(std::unique_ptr<TcpSocket> soc, int32_t peerKey, PeerOwner& owner) {
   _soc = std::move(soc);
   _peerKey = peerKey;
-  _ioServer = &ioServer;
+  _owner = &owner;
   _gameId.clear();
   _bufSize = 0;
   _timestamp = Util::GetTimestamp();
@@ -96,7 +96,7 @@ void IoPeer::SendResponse(std::span<const uint8_t> frame) {
   Log::Error(Tag() + " _soc.Send failed: sendSize:" + std::to_string(sendSize) + " size:" +
              std::to_string(frame.size()));
   _closePending = true;
-  _ioServer->CloseLater(*this);
+  _owner->CloseLater(*this);
 }
 
 void IoPeer::Close() { Leave(false); }
@@ -108,11 +108,11 @@ void IoPeer::Leave(bool reset) {
   _left = true;
   GameLoop::Instance().DestroyUser(_peerKey, _gameId);
   // The server keeps this object alive until the current handler has returned.
-  _ioServer->RemoveClient(*this);
+  _owner->RemoveClient(*this);
   if (reset) {
     _soc->Reset();
   } else {
     _soc->Close();
   }
-  _ioServer->DeleteClient(*this);
+  _owner->DeleteClient(*this);
 }

@@ -10,7 +10,7 @@
 
 #include "net/byte_stream.h"
 
-class IoServer;
+class PeerOwner;
 class TcpSocket;
 
 class IoPeer {
@@ -22,7 +22,7 @@ class IoPeer {
   IoPeer(const IoPeer&) = delete;
   IoPeer& operator=(const IoPeer&) = delete;
 
-  void Init(std::unique_ptr<TcpSocket> soc, int32_t peerKey, IoServer& ioServer);
+  void Init(std::unique_ptr<TcpSocket> soc, int32_t peerKey, PeerOwner& owner);
 
   // The poller's handler of this peer's socket.
   void OnRead();
@@ -55,7 +55,7 @@ class IoPeer {
   std::unique_ptr<TcpSocket> _soc;
   int32_t _peerKey = -1;
   std::string _gameId;
-  IoServer* _ioServer = nullptr;
+  PeerOwner* _owner = nullptr;
   std::array<uint8_t, BUFFER_SIZE> _buf{};
   int32_t _bufSize = 0;
   ByteStream _ms;

@@ -15,12 +15,13 @@
 #include "net/poller.h"
 #include "net/tcp_socket.h"
 #include "net/unique_int.h"
+#include "server/peer_owner.h"
 
 class IoPeer;
 class IPacket;
 class StatusReporter;
 
-class IoServer {
+class IoServer final : public PeerOwner {
  public:
   static constexpr int32_t BUFFER_SIZE = 2048;
   static constexpr int64_t TICK_MSEC = 100;
@@ -62,9 +63,9 @@ class IoServer {
   // Peer bookkeeping, used by the peers themselves.
   std::unique_ptr<IoPeer> NewPeer(std::unique_ptr<TcpSocket> socket);
   void AddClient(std::unique_ptr<IoPeer> peer);
-  void RemoveClient(IoPeer& peer);
-  void DeleteClient(IoPeer& peer);
-  void CloseLater(IoPeer& peer);
+  void RemoveClient(IoPeer& peer) override;
+  void DeleteClient(IoPeer& peer) override;
+  void CloseLater(IoPeer& peer) override;
 
   void OnAccept();
   void CheckIdleTimeout(int64_t now);

@@ -16,7 +16,7 @@
 #include "sim/damage.h"
 #include "sim/data/game_impl.h"
 #include "sim/data/map_info.h"
-#include "sim/game_loop.h"
+#include "sim/game_output.h"
 #include "sim/modes/game_mode.h"
 #include "sim/modes/game_mode_factory.h"
 #include "sim/path_finder.h"
@@ -42,8 +42,8 @@ struct GameLogic::Messages {
   ioengine::GameDestroyEvent gameDestroyEvent;
 };
 
-GameLogic::GameLogic(GameLoop& gameLoop)
-    : _gameLoop(gameLoop),
+GameLogic::GameLogic(GameOutput& output)
+    : _output(output),
       _mapInfo(std::make_unique<MapInfo>()),
       _tileMap(std::make_unique<t2::TileMap>()),
       _physics(std::make_unique<t2::Physics>()),
@@ -257,7 +257,7 @@ void GameLogic::SendGameResponseAll() {
   for (const auto& [peerKey, unitId] : _peerKeyIdMap) {
     BaseUnit* own = GetUnitById(unitId);
     res.seq = own != nullptr ? own->Seq() : 0;
-    _gameLoop.SendResponse(peerKey, res);
+    _output.SendResponse(peerKey, res);
   }
 }
 
@@ -283,7 +283,7 @@ void GameLogic::AnswerJoin(int peerKey) {
   res.result = true;
   res.mapId = static_cast<uint8_t>(_mapId);
   res.gameData = _gameMode->GetGameData();
-  _gameLoop.SendResponse(peerKey, res);
+  _output.SendResponse(peerKey, res);
 }
 
 void GameLogic::HandleStart(int peerKey, ByteReader& reader) {
@@ -356,8 +356,8 @@ void GameLogic::ProcessStartRequest(int peerKey, ioengine::StartRequest& startRe
   res.type = ioengine::MESSAGE_TYPE::START;
   res.id = static_cast<uint16_t>(id);
   res.side = unit->Side();
-  _gameLoop.SendResponse(peerKey, res);
-  _gameLoop.SetInGame(peerKey);
+  _output.SendResponse(peerKey, res);
+  _output.SetInGame(peerKey);
   SendUserEventAll();
 }
 
@@ -459,11 +459,11 @@ void GameLogic::SendResponse(int id, IPacket& message) {
     Log::Error("SendResponseError: invalid peerKey:" + std::to_string(id) + "/" + std::to_string(unit->PeerKey()));
     return;
   }
-  _gameLoop.SendResponse(unit->PeerKey(), message);
+  _output.SendResponse(unit->PeerKey(), message);
 }
 
 void GameLogic::SendResponseAll(IPacket& message) {
-  for (const auto& [peerKey, unitId] : _peerKeyIdMap) _gameLoop.SendResponse(peerKey, message);
+  for (const auto& [peerKey, unitId] : _peerKeyIdMap) _output.SendResponse(peerKey, message);
 }
 
 void GameLogic::SendGameEnd(int id, const std::string& endData) {
@@ -499,11 +499,11 @@ void GameLogic::SendErrorEventById(int id, int errorCode, const std::string& err
     Log::Error("SendResponseError: invalid peerKey:" + std::to_string(id) + "/" + std::to_string(unit->PeerKey()));
     return;
   }
-  _gameLoop.SendErrorEvent(unit->PeerKey(), errorCode, errorMessage);
+  _output.SendErrorEvent(unit->PeerKey(), errorCode, errorMessage);
 }
 
 void GameLogic::SendErrorEventByPeer(int peerKey, int errorCode, const std::string& errorMessage) {
-  _gameLoop.SendErrorEvent(peerKey, errorCode, errorMessage);
+  _output.SendErrorEvent(peerKey, errorCode, errorMessage);
 }
 
 bool GameLogic::SendUserEventAll() {

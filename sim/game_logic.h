@@ -17,8 +17,8 @@
 class BaseUnit;
 class ByteReader;
 class Damage;
-class GameLoop;
 class GameMode;
+class GameOutput;
 class IPacket;
 class MapInfo;
 class PathFindCallback;
@@ -41,7 +41,7 @@ class GameLogic {
   // x of CreateUnit that means "no position".
   static constexpr int NO_POSITION = 2147483647;
 
-  explicit GameLogic(GameLoop& gameLoop);
+  explicit GameLogic(GameOutput& output);
   ~GameLogic();
   GameLogic(const GameLogic&) = delete;
   GameLogic& operator=(const GameLogic&) = delete;
@@ -69,7 +69,7 @@ class GameLogic {
   int MapMaxX() const { return _mapMaxX; }
   int MapMaxY() const { return _mapMaxY; }
   const MapInfo& GetMapInfo() const { return *_mapInfo; }
-  GameLoop& GetGameLoop() const { return _gameLoop; }
+  GameOutput& Output() const { return _output; }
 
   // Returns the new unit id, or -1 (newUnit is then back in the pool). userId and
   // userData are null for computer units. The game owns the unit until it is destroyed.
@@ -103,11 +103,8 @@ class GameLogic {
   void Release(std::unique_ptr<T> obj) {
     _pool.Release<T>(std::move(obj));
   }
-  // For a unit's Release: gives a unit of class T, held as its base, back to T's pool.
-  template <class T, class Base>
-  void ReleaseAs(std::unique_ptr<Base> obj) {
-    _pool.Release<T>(std::unique_ptr<T>(static_cast<T*>(obj.release())));
-  }
+  // The object pool itself, for a unit's PoolGiver.
+  t2::Pool& Pool() { return _pool; }
   template <class T>
   void ReleaseAllClear(std::vector<std::unique_ptr<T>>& list) {
     for (auto& obj : list) Release<T>(std::move(obj));
@@ -153,7 +150,7 @@ class GameLogic {
   void HandleEnd(int peerKey, ByteReader& reader);
   void HandleUpdate(int peerKey, ByteReader& reader);
 
-  GameLoop& _gameLoop;
+  GameOutput& _output;
   std::string _id;
   int _mode = 0;
   int _maxUserCount = 0;

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "net/config.h"
+#include "sim/game_output.h"
 
 class ByteReader;
 class GameLogic;
 class IPacket;
 
-class GameLoop {
+class GameLoop final : public GameOutput {
  public:
   // The transport serialises the message before returning: the caller refills the same
   // object for the next peer at once.
@@ -47,13 +48,13 @@ class GameLoop {
   void DestroyUser(int peerKey, const std::string& gameId);
   void Destroy();
 
-  void SendResponse(int peerKey, IPacket& message);
-  void SetInGame(int peerKey);
-  void SendErrorEvent(int peerKey, int errorCode, const std::string& errorMessage);
+  void SendResponse(int peerKey, IPacket& message) override;
+  void SetInGame(int peerKey) override;
+  void SendErrorEvent(int peerKey, int errorCode, const std::string& errorMessage) override;
 
   GameLogic* FindGame(const std::string& gameId) const;
   // Counts the Init calls: a reply for a game of an earlier start has no connection left.
-  uint64_t Epoch() const { return _epoch; }
+  uint64_t Epoch() const override { return _epoch; }
   const std::vector<std::unique_ptr<GameLogic>>& Games() const { return _gameLogics; }
 
   // Whether CREATE_GAME from a peer is served: off unless the configuration's

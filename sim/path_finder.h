@@ -14,7 +14,7 @@
 #include "core/direction.h"
 #include "core/pool.h"
 #include "core/vector.h"
-#include "sim/path_find_callback.h"
+#include "sim/units/path_find_callback.h"
 
 class GameLogic;
 namespace t2 {

@@ -18,7 +18,7 @@
 #include "net/zorvo/mission_data.h"
 #include "sim/data/game_impl.h"
 #include "sim/game_logic.h"
-#include "sim/game_loop.h"
+#include "sim/game_output.h"
 #include "sim/modes/arg.h"
 #include "sim/modes/user_tag.h"
 #include "sim/units/base_unit.h"
@@ -75,7 +75,9 @@ struct IoGameMode::Liveness {
   // What a late result reply still needs once the game is gone.
   std::unordered_map<int, int> peerByUnit;
   zorvo::GameEndData frozen;
-  // The match root's start in which the game ran; its connections end with it.
+  // The match root the game sent through, and its start in which the game ran; its
+  // connections end with it.
+  GameOutput* output = nullptr;
   uint64_t epoch = 0;
 };
 
@@ -175,8 +177,9 @@ void IoGameMode::FreezeForLateReplies() {
   _live->peerByUnit.clear();
   if (_gameLogic != nullptr) {
     for (const auto& [peerKey, unitId] : _gameLogic->PeerUnits()) _live->peerByUnit[unitId] = peerKey;
+    _live->output = &_gameLogic->Output();
+    _live->epoch = _live->output->Epoch();
   }
-  _live->epoch = GameLoop::Instance().Epoch();
   _live->mode = nullptr;
 }
 
@@ -547,9 +550,9 @@ void IoGameMode::PostGameEndCallback(const std::shared_ptr<Liveness>& live, cons
       mode->_gameLogic->SendResponse(unitId, message);
       return;
     }
-    if (live->epoch != GameLoop::Instance().Epoch()) return;
+    if (live->output == nullptr || live->epoch != live->output->Epoch()) return;
     auto it = live->peerByUnit.find(unitId);
-    if (it != live->peerByUnit.end()) GameLoop::Instance().SendResponse(it->second, message);
+    if (it != live->peerByUnit.end()) live->output->SendResponse(it->second, message);
   };
   ioengine::ErrorEvent error;
   error.type = ioengine::MESSAGE_TYPE::ERROR_EVENT;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pool.h"
 #include "core/unit.h"
 #include "core/vector.h"
 #include "net/messages/unit.h"
@@ -129,3 +130,9 @@ class BaseUnit : public t2::Unit {
   // Services of the owning game when the unit was set up through a GameLogic.
   UnitGame _ownGame;
 };
+
+// The PoolGiver of unit class T: the object goes back to T's stack of the game's pool.
+template <class T>
+void GiveToPool(t2::Pool& pool, std::unique_ptr<BaseUnit> unit) {
+  pool.Release<T>(std::unique_ptr<T>(static_cast<T*>(unit.release())));
+}

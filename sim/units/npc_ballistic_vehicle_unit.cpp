@@ -1,6 +1,5 @@
 #include "sim/units/npc_ballistic_vehicle_unit.h"
 
-#include "sim/game_logic.h"
 
 bool NpcBallisticVehicleUnit::InSight(BaseUnit& candidate) {
   t2::Vector collision;
@@ -8,7 +7,5 @@ bool NpcBallisticVehicleUnit::InSight(BaseUnit& candidate) {
 }
 
 BaseUnit::GiveFn NpcBallisticVehicleUnit::PoolGiver() const {
-  return [](GameLogic& game, std::unique_ptr<BaseUnit> unit) {
-    game.ReleaseAs<NpcBallisticVehicleUnit>(std::move(unit));
-  };
+  return &GiveToPool<NpcBallisticVehicleUnit>;
 }

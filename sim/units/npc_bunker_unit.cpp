@@ -1,7 +1,6 @@
 #include "sim/units/npc_bunker_unit.h"
 
 #include "core/physics.h"
-#include "sim/game_logic.h"
 #include "sim/units/unit_motion.h"
 
 bool NpcBunkerUnit::Init(int32_t id, int32_t x, int32_t y, int32_t rotation, const std::string& name, uint8_t side,
@@ -39,5 +38,5 @@ bool NpcBunkerUnit::RotateToTarget() {
 }
 
 BaseUnit::GiveFn NpcBunkerUnit::PoolGiver() const {
-  return [](GameLogic& game, std::unique_ptr<BaseUnit> unit) { game.ReleaseAs<NpcBunkerUnit>(std::move(unit)); };
+  return &GiveToPool<NpcBunkerUnit>;
 }

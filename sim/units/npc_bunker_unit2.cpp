@@ -2,7 +2,6 @@
 
 #include "core/math.h"
 #include "core/physics.h"
-#include "sim/game_logic.h"
 
 bool NpcBunkerUnit2::CheckAngle(const BaseUnit& candidate) const {
   int32_t direction = t2::Physics::LookRotation(_pos, candidate.Pos());
@@ -10,5 +9,5 @@ bool NpcBunkerUnit2::CheckAngle(const BaseUnit& candidate) const {
 }
 
 BaseUnit::GiveFn NpcBunkerUnit2::PoolGiver() const {
-  return [](GameLogic& game, std::unique_ptr<BaseUnit> unit) { game.ReleaseAs<NpcBunkerUnit2>(std::move(unit)); };
+  return &GiveToPool<NpcBunkerUnit2>;
 }

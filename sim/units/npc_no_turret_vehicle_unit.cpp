@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/tile.h"
-#include "sim/game_logic.h"
 
 // A unit dropped without Release must not leave callbacks behind.
 NpcNoTurretVehicleUnit::~NpcNoTurretVehicleUnit() { RemoveTimers(); }
@@ -62,7 +61,5 @@ void NpcNoTurretVehicleUnit::Detach() {
 }
 
 BaseUnit::GiveFn NpcNoTurretVehicleUnit::PoolGiver() const {
-  return [](GameLogic& game, std::unique_ptr<BaseUnit> unit) {
-    game.ReleaseAs<NpcNoTurretVehicleUnit>(std::move(unit));
-  };
+  return &GiveToPool<NpcNoTurretVehicleUnit>;
 }

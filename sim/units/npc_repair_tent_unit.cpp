@@ -2,7 +2,6 @@
 
 #include "backend/stat_enums.h"
 #include "core/physics.h"
-#include "sim/game_logic.h"
 
 namespace {
 constexpr uint8_t kVehicle = static_cast<uint8_t>(zorvo::UNIT_TYPE::M);
@@ -33,7 +32,5 @@ void NpcRepairTentUnit::Update() {
 }
 
 BaseUnit::GiveFn NpcRepairTentUnit::PoolGiver() const {
-  return [](GameLogic& game, std::unique_ptr<BaseUnit> unit) {
-    game.ReleaseAs<NpcRepairTentUnit>(std::move(unit));
-  };
+  return &GiveToPool<NpcRepairTentUnit>;
 }

@@ -1,6 +1,5 @@
 #include "sim/units/npc_soldier_unit.h"
 
-#include "sim/game_logic.h"
 
 bool NpcSoldierUnit::Init(int32_t id, int32_t x, int32_t y, int32_t rotation, const std::string& name, uint8_t side,
                           uint16_t uid, uint8_t level, const std::string* userId,
@@ -22,5 +21,5 @@ bool NpcSoldierUnit::RotateToNextPos() {
 uint16_t NpcSoldierUnit::State() const { return TileConcealed() ? STATE_BIT_CONCEAL : 0; }
 
 BaseUnit::GiveFn NpcSoldierUnit::PoolGiver() const {
-  return [](GameLogic& game, std::unique_ptr<BaseUnit> unit) { game.ReleaseAs<NpcSoldierUnit>(std::move(unit)); };
+  return &GiveToPool<NpcSoldierUnit>;
 }

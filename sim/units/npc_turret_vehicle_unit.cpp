@@ -1,7 +1,6 @@
 #include "sim/units/npc_turret_vehicle_unit.h"
 
 #include "core/physics.h"
-#include "sim/game_logic.h"
 #include "sim/units/unit_motion.h"
 
 bool NpcTurretVehicleUnit::RotateToTarget() {
@@ -16,7 +15,5 @@ bool NpcTurretVehicleUnit::RotateToTarget() {
 bool NpcTurretVehicleUnit::RotateToNextPos() { return TurnHullToNext(true); }
 
 BaseUnit::GiveFn NpcTurretVehicleUnit::PoolGiver() const {
-  return [](GameLogic& game, std::unique_ptr<BaseUnit> unit) {
-    game.ReleaseAs<NpcTurretVehicleUnit>(std::move(unit));
-  };
+  return &GiveToPool<NpcTurretVehicleUnit>;
 }

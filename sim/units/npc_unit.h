@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/path.h"
-#include "sim/path_find_callback.h"
 #include "sim/units/base_unit.h"
+#include "sim/units/path_find_callback.h"
 
 class NpcUnit : public BaseUnit, public PathFindCallback {
  public:

@@ -3,7 +3,6 @@
 #include "core/physics.h"
 #include "core/tile.h"
 #include "core/tile_map.h"
-#include "sim/game_logic.h"
 
 bool ObstacleUnit::Init(int32_t id, int32_t x, int32_t y, int32_t rotation, const std::string& name, uint8_t side,
                         uint16_t uid, uint8_t level, const std::string* userId,
@@ -29,5 +28,5 @@ void ObstacleUnit::Detach() {
 }
 
 BaseUnit::GiveFn ObstacleUnit::PoolGiver() const {
-  return [](GameLogic& game, std::unique_ptr<BaseUnit> unit) { game.ReleaseAs<ObstacleUnit>(std::move(unit)); };
+  return &GiveToPool<ObstacleUnit>;
 }

@@ -13,6 +13,9 @@
 class BaseUnit;
 class GameLogic;
 class PathFindCallback;
+namespace t2 {
+class Pool;
+}
 namespace ioengine {
 class Stat;
 }
@@ -50,7 +53,7 @@ class UnitGame {
   virtual void RemoveTimers(int32_t key);
 
   // Hands an object of a unit's concrete class to the game's pool of that class.
-  using GiveFn = void (*)(GameLogic&, std::unique_ptr<BaseUnit>);
+  using GiveFn = void (*)(t2::Pool&, std::unique_ptr<BaseUnit>);
   // Takes back a released unit object.
   virtual void ReturnToPool(std::unique_ptr<BaseUnit> unit, GiveFn give);
 

@@ -11,7 +11,6 @@
 #include "net/log.h"
 #include "sim/data/game_impl.h"
 #include "sim/data/stat_util.h"
-#include "sim/game_logic.h"
 
 namespace {
 using zorvo::SID;
@@ -161,7 +160,7 @@ void VukUserUnit::Detach() {
 }
 
 BaseUnit::GiveFn VukUserUnit::PoolGiver() const {
-  return [](GameLogic& game, std::unique_ptr<BaseUnit> unit) { game.ReleaseAs<VukUserUnit>(std::move(unit)); };
+  return &GiveToPool<VukUserUnit>;
 }
 
 bool VukUserUnit::SkillReady(int64_t lastSkill, int32_t cooldown) const {

@@ -1,13 +1,13 @@
-#include "sim/units/unit_game.h"
-
+// A unit's game services, answered by the game instance it lives in.
 #include <utility>
 
 #include "net/io_timer.h"
-#include "sim/units/base_unit.h"
 #include "sim/data/game_impl.h"
 #include "sim/units/obstacle_unit.h"  // complete before the rules, which hand obstacles out owned
 #include "sim/game_logic.h"
 #include "sim/modes/game_mode.h"
+#include "sim/units/base_unit.h"
+#include "sim/units/unit_game.h"
 
 namespace {
 const std::vector<BaseUnit*> kNoUnits;
@@ -56,5 +56,5 @@ void UnitGame::SetTimer(int32_t key, int64_t delay, std::function<void()> callba
 void UnitGame::RemoveTimers(int32_t key) { IoTimer::Instance().Remove(key); }
 
 void UnitGame::ReturnToPool(std::unique_ptr<BaseUnit> unit, GiveFn give) {
-  if (_gameLogic && give) give(*_gameLogic, std::move(unit));
+  if (_gameLogic && give) give(_gameLogic->Pool(), std::move(unit));
 }
