@@ -1,0 +1,58 @@
+#pragma once
+// The process-wide registry of object templates and pictures, filled once from the engine's
+// resources by path and read by unit id or by name. Entries only refer to engine resources.
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "backend/stat_enums.h"
+#include "platform/engine/assets.h"
+#include "platform/engine/handle.h"
+
+namespace t2::engine {
+class Object;
+}
+
+class Res {
+ public:
+  static constexpr const char* PREFABS = "Prefabs/";
+
+  // Fills the registry once per process (again after a process reset).
+  static void Load();
+  static bool Loaded() { return _loaded; }
+
+  // The template, or nullptr (logged unless its path was entered empty).
+  static t2::engine::Object* GetTemplate(zorvo::UID uid);
+  static t2::engine::Object* GetTemplate(std::string_view name);
+  // The cached picture (skill icons by SID name), or an invalid one.
+  static t2::engine::Sprite GetSprite(std::string_view name);
+  static t2::engine::Sprite GetSprite(zorvo::UID uid);
+  // The flag of the unit's nation, loaded on every call.
+  static t2::engine::Sprite GetFlagSprite(zorvo::UID uid);
+
+  static void LoadTemplate(zorvo::UID uid, std::string_view folder);
+  static void LoadTemplate(const std::string& name, std::string_view folder);
+  static void LoadEffectTemplate(const std::string& name);
+  static void LoadSprite(const std::string& name, std::string_view folder);
+  static void LoadSprite(zorvo::UID uid);
+
+  // The folder below "Prefabs/" of a unit kind's template; empty for kinds without one.
+  static std::string_view UnitFolder(zorvo::UID uid);
+
+  // Forgets everything; the next Load fills it again.
+  static void Reset();
+
+ private:
+  // The path is kept so that a template built in an earlier world is found again.
+  struct Entry {
+    std::string path;
+    t2::engine::ObjectRef ref;
+  };
+  static t2::engine::Object* Resolve(Entry& entry);
+
+  static inline bool _loaded = false;
+  static inline std::map<zorvo::UID, Entry> _unitTemplates;
+  static inline std::map<std::string, Entry, std::less<>> _etcTemplates;
+  static inline std::map<zorvo::UID, t2::engine::Sprite> _unitSprites;
+  static inline std::map<std::string, t2::engine::Sprite, std::less<>> _etcSprites;
+};
