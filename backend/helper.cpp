@@ -1,12 +1,8 @@
 #include "backend/helper.h"
 
-#include <fcntl.h>
 #include <openssl/rand.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,24 +10,8 @@
 
 #include "net/io_pack.h"
 #include "net/log.h"
+#include "platform/engine/atomic_file.h"
 #include "platform/engine/platform.h"
-
-namespace {
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 std::filesystem::path Helper::UserKeyFile() {
   return t2::engine::Platform::App().PersistentDataPath() / USER_KEY_FILE;
@@ -65,26 +45,13 @@ std::optional<std::string> Helper::ReadUserId(const std::filesystem::path& file)
 bool Helper::WriteUserId(const std::filesystem::path& file, std::string_view key) {
   std::vector<uint8_t> blob =
       IoPack::Encrypt(std::span(reinterpret_cast<const uint8_t*>(key.data()), key.size()));
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    Log::Error("user key file not written: " + temp.string() + ": " + std::strerror(errno));
+  std::string why;
+  if (!t2::engine::AtomicFile::Write(file, std::string_view(reinterpret_cast<const char*>(blob.data()), blob.size()),
+                                     0600, why)) {
+    Log::Error("user key file not written: " + why);
     return false;
   }
-  // A temporary left by another user or an old umask must not keep wider permissions.
-  bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, blob.data(), blob.size()) && ::fsync(fd) == 0;
-  int err = errno;
-  ok = (::close(fd) == 0) && ok;
-  if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
-    err = errno;
-    ok = false;
-  }
-  if (!ok) {
-    Log::Error("user key file not written: " + file.string() + ": " + std::strerror(err));
-    ::unlink(temp.c_str());
-  }
-  return ok;
+  return true;
 }
 
 std::string Helper::NewGuid() {

@@ -46,7 +46,22 @@ void Input::BeginFrame() {
   keysUp_.clear();
   std::vector<Event> events;
   events.swap(queue_);
+  std::vector<Event> later;
+  std::set<int> held;  // fingers whose remaining events of this step wait for the next one
   for (Event& e : events) {
+    const bool touch = e.kind == EventKind::TouchDown || e.kind == EventKind::TouchMove ||
+                       e.kind == EventKind::TouchUp || e.kind == EventKind::TouchCancel;
+    if (touch && held.count(e.id)) {
+      later.push_back(std::move(e));
+      continue;
+    }
+    if (e.kind == EventKind::TouchUp || e.kind == EventKind::TouchCancel) {
+      if (Touch* t = Find(e.id); t && t->phase == TouchPhase::Began) {
+        held.insert(e.id);
+        later.push_back(std::move(e));
+        continue;
+      }
+    }
     switch (e.kind) {
       case EventKind::TouchDown:
         if (Find(e.id)) break;
@@ -66,6 +81,7 @@ void Input::BeginFrame() {
         if (Touch* t = Find(e.id)) {
           t->phase = e.kind == EventKind::TouchUp ? TouchPhase::Ended : TouchPhase::Canceled;
           changes_.push_back({e.id, PointerChange::Kind::Up, t->position});
+          held.insert(e.id);  // a new touch of this finger begins in a later step
         }
         break;
       case EventKind::MouseMove:
@@ -92,6 +108,7 @@ void Input::BeginFrame() {
         break;
     }
   }
+  queue_.insert(queue_.begin(), std::make_move_iterator(later.begin()), std::make_move_iterator(later.end()));
 }
 
 }  // namespace t2::engine

@@ -30,6 +30,14 @@ struct PointerChange {
 class Input {
  public:
   static constexpr int MOUSE_POINTER = -1;
+  // Key names game code reads and a window backend maps its keys onto.
+  static constexpr const char* KEY_MINUS = "minus";
+  static constexpr const char* KEY_EQUALS = "equals";
+  static constexpr const char* KEY_TAB = "tab";
+  static constexpr const char* KEY_UP = "up";
+  static constexpr const char* KEY_DOWN = "down";
+  static constexpr const char* KEY_LEFT = "left";
+  static constexpr const char* KEY_RIGHT = "right";
 
   // Read side.
   const std::vector<Touch>& Touches() const { return touches_; }
@@ -57,7 +65,9 @@ class Input {
   void PressKey(std::string key);
   void ReleaseKey(std::string key);
 
-  // Applies the queued events. Called by the world at the start of each step.
+  // Applies the queued events. Called by the world at the start of each step. A touch that
+  // goes down and up between two steps shows Began in one step and Ended in the next, so a
+  // quick tap keeps its start.
   void BeginFrame();
 
  private:

@@ -1,6 +1,5 @@
 #include "platform/engine/stored_settings.h"
 
-#include <unistd.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -8,6 +7,7 @@
 #include <system_error>
 
 #include "net/log.h"
+#include "platform/engine/atomic_file.h"
 
 namespace t2::engine {
 
@@ -42,22 +42,9 @@ bool StoredSettings::Save() const {
 
   std::error_code ec;
   std::filesystem::create_directories(file_.parent_path(), ec);
-  std::filesystem::path temp = file_;
-  temp += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      Log::Error("stored settings not written: " + temp.string());
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, file_, ec);
-  if (ec) {
-    Log::Error("stored settings not written: " + file_.string() + ": " + ec.message());
-    std::filesystem::remove(temp, ec);
+  std::string why;
+  if (!AtomicFile::Write(file_, text, 0600, why)) {
+    Log::Error("stored settings not written: " + why);
     return false;
   }
   return true;
