@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "core/scene_singleton.h"
+#include "platform/engine/scene_singleton.h"
 #include "platform/services/ad_service.h"
 
 class AdsManager : public SceneSingleton<AdsManager>, public t2::services::IAdListener {

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "backend/api_records.h"
 #include "backend/lobby_enums.h"
 #include "backend/player_records.h"
-#include "backend/stat_enums.h"
+#include "data/api_records.h"
+#include "net/zorvo/stat_enums.h"
 
 enum class GameModeId : int32_t { None = 0, Stage = 1, UnitStage = 2, Multiplay = 3 };
 enum class PlayStatus : int32_t { None = 0, Start = 1, Cancel = 2, End = 3, Win = 4, Lose = 5 };

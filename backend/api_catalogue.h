@@ -5,10 +5,10 @@
 #include <span>
 #include <string_view>
 
-#include "backend/envelope.h"
-#include "backend/game_server_api.h"
 #include "backend/lobby_api.h"
 #include "backend/start_up_api.h"
+#include "data/envelope.h"
+#include "data/game_server_api.h"
 
 struct ApiRoute {
   std::string_view path;

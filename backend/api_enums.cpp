@@ -1,6 +1,6 @@
 #include "backend/api_enums.h"
 
-#include "backend/enum_table.h"
+#include "net/zorvo/enum_table.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "backend/json_record.h"
+#include "data/json_record.h"
 
 struct DataFiles {
   std::map<std::string, std::string> Files;

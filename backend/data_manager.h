@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "backend/stat_enums.h"
 #include "net/log.h"
+#include "net/zorvo/stat_enums.h"
 #include "platform/engine/platform.h"
 
 class DataManager {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "backend/date_time.h"
 #include "backend/global.h"
 #include "backend/lobby_enums.h"
+#include "data/date_time.h"
 #include "net/byte_stream.h"
 
 // A stage id split into its parts: difficulty x 1000000 + major x 1000 + minor.

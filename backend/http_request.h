@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>  // before routine.h, which uses std::exchange
 
-#include "backend/envelope.h"
+#include "data/envelope.h"
 #include "platform/engine/http_client.h"
 #include "platform/engine/routine.h"
 

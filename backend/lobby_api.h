@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "backend/api_enums.h"
-#include "backend/envelope.h"
 #include "backend/player_records.h"
 #include "backend/user.h"
+#include "data/envelope.h"
 
 struct SetNameReq : BaseReq {
   static constexpr std::string_view Curi = "set-name";

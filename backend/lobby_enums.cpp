@@ -1,6 +1,6 @@
 #include "backend/lobby_enums.h"
 
-#include "backend/enum_table.h"
+#include "net/zorvo/enum_table.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "backend/stat_enums.h"
+#include "net/zorvo/stat_enums.h"
 
 enum class ItemType : uint8_t {
   None = 0,

@@ -1,16 +1,17 @@
 #pragma once
 // The small records of the player model that replies, the player record and the static
-// tables share: items, stage ratings, rewards, the account, units and timed events.
+// tables share: items, stage ratings, rewards, the account and timed events (units: data/unit_record.h).
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "backend/api_enums.h"
-#include "backend/date_time.h"
-#include "backend/json_record.h"
 #include "backend/lobby_enums.h"
-#include "backend/stat_enums.h"
+#include "data/date_time.h"
+#include "data/json_record.h"
+#include "data/unit_record.h"
+#include "net/zorvo/stat_enums.h"
 
 // An amount of one currency or consumable; costs, prices and rewards are all items.
 struct ItemElement {
@@ -66,19 +67,6 @@ struct Account {
   bool operator==(const Account&) const = default;
 };
 T2_JSON_RECORD(Account, Lv, Exp, UtcOffset, Paid, Name, Count, Created)
-
-// One unit of the player; Lv 0 while it is not yet owned.
-struct Unit {
-  zorvo::UID Uid = zorvo::UID::NONE;
-  int32_t SkinId = 0;
-  int32_t Lv = 0;
-  int32_t Plv = 0;
-  int32_t Point = 0;
-  zorvo::SID Sid1 = zorvo::SID::NONE;
-  zorvo::SID Sid2 = zorvo::SID::NONE;
-  bool operator==(const Unit&) const = default;
-};
-T2_JSON_RECORD(Unit, Uid, SkinId, Lv, Plv, Point, Sid1, Sid2)
 
 // A server-timed event: when it last happened and the instance id of a started job.
 struct TimeEvent {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "core/scene_singleton.h"
+#include "platform/engine/scene_singleton.h"
 
 class SocialPlatformManager : public SceneSingleton<SocialPlatformManager> {
  public:

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "backend/api_enums.h"
-#include "backend/date_time.h"
-#include "backend/envelope.h"
 #include "backend/user.h"
+#include "data/date_time.h"
+#include "data/envelope.h"
 
 struct MaintenanceReq : BaseReq {
   static constexpr std::string_view Curi = "maintenance";

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "backend/data_bundle.h"
-#include "backend/stat_records.h"
 #include "backend/static_tables.h"
+#include "data/stat_records.h"
 
 class StaticData {
  public:

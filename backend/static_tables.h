@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "backend/date_time.h"
 #include "backend/lobby_enums.h"
 #include "backend/player_records.h"
-#include "backend/stat_enums.h"
+#include "data/date_time.h"
+#include "net/zorvo/stat_enums.h"
 
 struct PromotionElement {
   int32_t Lv = 0;     // promotion level reached

@@ -10,7 +10,6 @@
 class StaticData;
 
 using StorageMap = Dictionary<ItemType, int32_t>;
-using UnitMap = Dictionary<zorvo::UID, Unit>;
 using AchievementMap = Dictionary<AchievementType, AchievementElement>;
 
 struct User {

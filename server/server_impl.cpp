@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "backend/date_time.h"
-#include "backend/game_server_api.h"
 #include "core/util.h"
+#include "data/date_time.h"
+#include "data/game_server_api.h"
 #include "net/config.h"
 
 std::string ServerImpl::GetStatusReporterUri() {

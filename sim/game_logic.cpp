@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "backend/game_enums.h"
 #include "core/a_star.h"
 #include "core/physics.h"
 #include "core/rand.h"
@@ -13,6 +12,7 @@
 #include "net/io_error.h"
 #include "net/log.h"
 #include "net/messages.h"
+#include "net/zorvo/game_enums.h"
 #include "sim/damage.h"
 #include "sim/data/game_impl.h"
 #include "sim/data/map_info.h"

@@ -13,16 +13,16 @@
 #include <unistd.h>
 #include <vector>
 
-#include "backend/game_enums.h"
-#include "backend/stat_enums.h"
 #include "core/util.h"
 #include "net/byte_stream.h"
 #include "net/config.h"
 #include "net/io_pack.h"
 #include "net/log.h"
 #include "net/messages.h"
+#include "net/zorvo/game_enums.h"
 #include "net/zorvo/game_mission.h"
 #include "net/zorvo/json_text.h"
+#include "net/zorvo/stat_enums.h"
 #include "sim/data/resource_path.h"
 #include "sim/game_logic.h"
 #include "sim/game_loop.h"

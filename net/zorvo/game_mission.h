@@ -8,7 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "net/byte_stream.h"
-#include "net/zorvo/enum_decls.h"
+#include "net/zorvo/game_enums.h"
 
 namespace zorvo {
 

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "backend/stat_records.h"
 #include "core/vector.h"
+#include "data/stat_records.h"
 #include "net/stat.h"
 #include "sim/data/map_info.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "backend/stat_enums.h"
 #include "core/vector.h"
+#include "net/zorvo/stat_enums.h"
 
 struct MapHeader {
   int32_t version = 0;

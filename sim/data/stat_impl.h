@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "backend/stat_records.h"
+#include "data/stat_records.h"
 #include "net/stat.h"
 
 class StatImpl : public ioengine::Stat {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "backend/stat_records.h"
+#include "data/stat_records.h"
 #include "net/stat.h"
 
 // A stat resource row that does not parse; the message names the source and the line.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "backend/stat_enums.h"
+#include "net/zorvo/stat_enums.h"
 
 class StatUtil {
  public:

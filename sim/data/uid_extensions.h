@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "backend/stat_enums.h"
+#include "net/zorvo/stat_enums.h"
 
 class UIDExtensions {
  public:

@@ -1,9 +1,9 @@
 #include "sim/modes/defense_game_mode.h"
 
-#include "backend/game_enums.h"
 #include "net/io_error.h"
 #include "net/io_timer.h"
 #include "net/log.h"
+#include "net/zorvo/game_enums.h"
 #include "sim/data/game_impl.h"
 #include "sim/game_logic.h"
 #include "sim/modes/invited_users.h"

@@ -4,9 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "backend/game_enums.h"
-#include "backend/game_server_api.h"
 #include "core/util.h"
+#include "data/game_server_api.h"
 #include "net/config.h"
 #include "net/io_error.h"
 #include "net/io_http.h"
@@ -14,6 +13,7 @@
 #include "net/log.h"
 #include "net/messages/events.h"
 #include "net/messages/start.h"
+#include "net/zorvo/game_enums.h"
 #include "net/zorvo/json_text.h"
 #include "net/zorvo/mission_data.h"
 #include "sim/data/game_impl.h"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "backend/game_enums.h"
 #include "core/rand.h"
 #include "core/tile.h"
 #include "core/tile_map.h"
 #include "core/util.h"
 #include "net/io_common.h"
 #include "net/log.h"
+#include "net/zorvo/game_enums.h"
 #include "sim/data/game_impl.h"
 #include "sim/game_logic.h"
 #include "sim/units/npc_ballistic_vehicle_unit.h"

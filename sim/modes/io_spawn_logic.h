@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "backend/stat_enums.h"
 #include "net/zorvo/game_mission.h"
+#include "net/zorvo/stat_enums.h"
 
 class BaseUnit;
 class GameLogic;

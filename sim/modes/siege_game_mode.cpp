@@ -1,8 +1,8 @@
 #include "sim/modes/siege_game_mode.h"
 
-#include "backend/game_enums.h"
 #include "net/io_error.h"
 #include "net/log.h"
+#include "net/zorvo/game_enums.h"
 #include "sim/data/game_impl.h"
 #include "sim/modes/invited_users.h"
 #include "sim/modes/user_tag.h"

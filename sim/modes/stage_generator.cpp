@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <random>
 
-#include "backend/game_enums.h"
-#include "backend/stat_enums.h"
 #include "core/math.h"
 #include "core/util.h"
 #include "net/config.h"
 #include "net/log.h"
+#include "net/zorvo/game_enums.h"
 #include "net/zorvo/json_text.h"
+#include "net/zorvo/stat_enums.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "sim/units/npc_repair_tent_unit.h"
 
-#include "backend/stat_enums.h"
 #include "core/physics.h"
+#include "net/zorvo/stat_enums.h"
 
 namespace {
 constexpr uint8_t kVehicle = static_cast<uint8_t>(zorvo::UNIT_TYPE::M);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/stat_records.h"
+#include "data/stat_records.h"
 #include "net/bit.h"
 #include "sim/units/user_unit.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/api_enums.h"
-#include "backend/game_enums.h"
+#include "net/zorvo/game_enums.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "backend/game_server_api.h"
 #include "backend/helper.h"
+#include "data/game_server_api.h"
 #include "t2_paths.h"
 
 extern char** environ;

@@ -5,9 +5,9 @@
 #include <cctype>
 #include <string>
 
-#include "backend/game_server_api.h"
 #include "backend/helper.h"
 #include "backend/start_up_api.h"
+#include "data/game_server_api.h"
 
 namespace {
 

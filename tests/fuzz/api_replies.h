@@ -2,9 +2,9 @@
 // target and its seed generator (the first input byte picks the record).
 #pragma once
 
-#include "backend/game_server_api.h"
 #include "backend/lobby_api.h"
 #include "backend/start_up_api.h"
+#include "data/game_server_api.h"
 
 #define T2_API_REPLIES(X)                                                                        \
   X(BaseAck) X(MaintenanceAck) X(VerifyVersionAck) X(SignUpAck) X(SignInAck) X(SetNameAck)       \

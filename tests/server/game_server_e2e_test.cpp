@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "backend/game_server_api.h"
+#include "data/game_server_api.h"
 #include "net/tcp_socket.h"
 #include "sim/mission_builder.h"
 #include "t2_paths.h"

@@ -21,8 +21,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "backend/game_server_api.h"
 #include "core/util.h"
+#include "data/game_server_api.h"
 #include "net/config.h"
 #include "net/io_http.h"
 #include "net/io_loop.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "backend/game_enums.h"
-#include "backend/stat_enums.h"
+#include "net/zorvo/game_enums.h"
 #include "net/zorvo/game_mission.h"
 #include "net/zorvo/json_text.h"
+#include "net/zorvo/stat_enums.h"
 
 namespace battle {
 

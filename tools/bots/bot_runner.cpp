@@ -4,10 +4,10 @@
 #include <chrono>
 #include <thread>
 
-#include "backend/stat_enums.h"
 #include "core/util.h"
 #include "net/api.h"
 #include "net/io_pack.h"
+#include "net/zorvo/stat_enums.h"
 
 namespace {
 

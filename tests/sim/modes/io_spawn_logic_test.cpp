@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/game_enums.h"
 #include "core/tile.h"
 #include "core/tile_map.h"
 #include "net/io_error.h"
+#include "net/zorvo/game_enums.h"
 #include "sim/battle_harness.h"
 #include "sim/mission_builder.h"
 #include "sim/modes/io_game_mode.h"

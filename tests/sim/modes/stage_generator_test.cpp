@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/game_enums.h"
+#include "net/zorvo/game_enums.h"
 #include "net/zorvo/json_text.h"
 #include "sim/battle_harness.h"
 

@@ -11,9 +11,9 @@
 #include <set>
 #include <vector>
 
-#include "backend/stat_records.h"
 #include "core/physics.h"
 #include "core/tile_map.h"
+#include "data/stat_records.h"
 #include "net/stat.h"
 #include "sim/units/base_unit.h"
 #include "sim/units/unit_game.h"

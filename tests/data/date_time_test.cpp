@@ -1,4 +1,4 @@
-#include "backend/date_time.h"
+#include "data/date_time.h"
 
 #include <gtest/gtest.h>
 

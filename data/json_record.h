@@ -14,9 +14,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "backend/stat_enums.h"
 #include "net/byte_stream.h"
 #include "net/json_number.h"
+#include "net/zorvo/stat_enums.h"
 
 namespace json_record {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "backend/json_record.h"
+#include "data/json_record.h"
 
 // A system header may define DELETE as a macro; the member keeps its name regardless.
 #pragma push_macro("DELETE")

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/api_records.h"
-#include "backend/envelope.h"
-#include "backend/user.h"
+#include "data/unit_record.h"
+#include "data/api_records.h"
+#include "data/envelope.h"
 
 struct PutServerInfoListReq : BaseReq {
   static constexpr std::string_view Curi = "server-info-list";

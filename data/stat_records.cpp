@@ -1,4 +1,4 @@
-#include "backend/stat_records.h"
+#include "data/stat_records.h"
 
 #include <iterator>
 #include <utility>

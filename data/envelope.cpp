@@ -1,6 +1,6 @@
-#include "backend/envelope.h"
+#include "data/envelope.h"
 
-#include "backend/enum_table.h"
+#include "net/zorvo/enum_table.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "backend/stat_enums.h"
+#include "net/zorvo/stat_enums.h"
 
 #include <array>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "backend/game_enums.h"
+#include "net/zorvo/game_enums.h"
 
-#include "backend/enum_table.h"
+#include "net/zorvo/enum_table.h"
 
 namespace zorvo {
 namespace {

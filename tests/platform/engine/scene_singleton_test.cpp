@@ -1,4 +1,4 @@
-#include "core/scene_singleton.h"
+#include "platform/engine/scene_singleton.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "backend/date_time.h"
-#include "backend/game_enums.h"
-#include "backend/json_record.h"
+#include "data/date_time.h"
+#include "data/json_record.h"
+#include "net/zorvo/game_enums.h"
 
 struct ServerInfo {
   int32_t Type = 0;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "backend/stat_enums.h"
 #include "net/byte_stream.h"
+#include "net/zorvo/stat_enums.h"
 
 namespace zorvo {
 
