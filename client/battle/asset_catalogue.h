@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "backend/stat_enums.h"
+#include "net/zorvo/stat_enums.h"
 
 class AssetCatalogue {
  public:

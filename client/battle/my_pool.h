@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/scene_singleton.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/maths.h"
+#include "platform/engine/scene_singleton.h"
 
 namespace t2::engine {
 class Object;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "backend/stat_enums.h"
+#include "net/zorvo/stat_enums.h"
 #include "platform/engine/assets.h"
 #include "platform/engine/handle.h"
 
