@@ -1,12 +1,16 @@
-# t2_module(NAME DIR [DEPS...] [TEST_DEPS...])
+# t2_module(NAME DIR [DEPS...] [TEST_DEPS...] [EXCLUDE SUBDIRS...])
 # Builds library t2_NAME from every .cpp below DIR, and test program NAME_tests from every
-# .cpp below tests/DIR, linked with the library and TEST_DEPS.
+# .cpp below tests/DIR, linked with the library and TEST_DEPS. EXCLUDE names folders (relative to
+# the source root) below DIR that another module builds; their sources and tests are left out.
 function(t2_module name dir)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "TEST_DEPS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "TEST_DEPS;EXCLUDE")
   set(deps ${arg_UNPARSED_ARGUMENTS})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   # Executables and tools with their own build file are not library sources.
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  foreach(skip ${arg_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${skip}/")
+  endforeach()
   if(srcs)
     add_library(t2_${name} STATIC ${srcs})
     target_include_directories(t2_${name} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -20,6 +24,9 @@ function(t2_module name dir)
     return()
   endif()
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+  foreach(skip ${arg_EXCLUDE})
+    list(FILTER tests EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/${skip}/")
+  endforeach()
   if(tests)
     add_executable(${name}_tests ${tests})
     target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)

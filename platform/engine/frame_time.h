@@ -6,6 +6,7 @@ namespace t2::engine {
 
 struct FrameTime {
   double deltaTime = 0;          // scaled seconds since the previous step (capped)
+  double smoothDeltaTime = 0;    // deltaTime smoothed over recent steps, for animations
   double unscaledDeltaTime = 0;  // wall seconds since the previous step
   double time = 0;               // scaled seconds since the world started
   double unscaledTime = 0;

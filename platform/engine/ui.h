@@ -87,9 +87,10 @@ struct PointerEventData {
   bool dragging = false;  // moved farther than the drag threshold since the press
 };
 
-// Implemented by components that take the pointer. A press goes to the nearest handler at or
-// above the object under the pointer; drags and the release go to that same handler; a click
-// follows a release over the pressed handler without a drag.
+// Implemented by components that take the pointer. A press goes to the nearest object at or
+// above the one under the pointer that has a handler, and to every handler on that object in
+// component order; drags and the release go to those same handlers; a click follows a release
+// over the pressed object without a drag.
 class PointerHandler {
  public:
   virtual ~PointerHandler() = default;

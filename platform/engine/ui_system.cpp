@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "net/log.h"
 #include "platform/engine/input.h"
@@ -26,13 +27,22 @@ Component* HandlerAt(Object* o) {
   return nullptr;
 }
 
+// The event goes to every live handler on the object of `first`, in component order (a press
+// animation beside its button hears the press too).
 template <class F>
-void Call(Component* c, F&& f) {
-  if (!c) return;
-  try {
-    f(*dynamic_cast<PointerHandler*>(c));
-  } catch (const std::exception& e) {
-    Log::Error(std::string("exception in a pointer event of ") + c->TypeName() + ": " + e.what());
+void Call(Component* first, F&& f) {
+  if (!first) return;
+  std::vector<Handle<Component>> handlers;
+  for (Component* c : first->Owner().GetAll<Component>())
+    if (c->IsActiveAndEnabled() && dynamic_cast<PointerHandler*>(c)) handlers.push_back(c->Ref());
+  for (const Handle<Component>& h : handlers) {
+    Component* c = h.Get();
+    if (!c || !c->IsActiveAndEnabled()) continue;  // an earlier handler may have removed it
+    try {
+      f(*dynamic_cast<PointerHandler*>(c));
+    } catch (const std::exception& e) {
+      Log::Error(std::string("exception in a pointer event of ") + c->TypeName() + ": " + e.what());
+    }
   }
 }
 

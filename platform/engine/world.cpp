@@ -391,6 +391,9 @@ void World::Step() {
   time_.deltaTime = std::min(time_.unscaledDeltaTime, time_.maximumDeltaTime) * time_.timeScale;
   time_.unscaledTime += time_.unscaledDeltaTime;
   time_.time += time_.deltaTime;
+  // The first measured step seeds the smoothed value; later ones move it a fifth of the way.
+  time_.smoothDeltaTime = time_.frameCount <= 1 ? time_.deltaTime
+                                                : time_.smoothDeltaTime + (time_.deltaTime - time_.smoothDeltaTime) * 0.2;
   ++time_.frameCount;
 
   // 2. input

@@ -147,6 +147,18 @@ TEST_F(UiTest, AHandlerDestroyedByItsOwnPressGetsNothingMore) {
   Tap({500, 250});  // nothing there now
 }
 
+TEST_F(UiTest, EveryHandlerOnThePressedObjectHearsThePointerInComponentOrder) {
+  Object& button = Panel("Button", {0, 0}, {100, 100});
+  auto& first = button.Add<PointerProbe>();
+  auto& second = button.Add<PointerProbe>();
+  auto& parent = canvas_->Add<PointerProbe>();  // above the pressed object: not reached
+  Tap({500, 250});
+  const std::vector<std::string> all{"down", "up", "click"};
+  EXPECT_EQ(first.events, all);
+  EXPECT_EQ(second.events, all);
+  EXPECT_TRUE(parent.events.empty());
+}
+
 TEST_F(UiTest, TogglesInAGroupLeaveOneOn) {
   Object& g = World().CreateObject("group", canvas_);
   auto& group = g.Add<ToggleGroup>();
