@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "backend/date_time.h"
+#include "data/date_time.h"
 #include "backend/player_records.h"
 #include "net/zorvo/user_stat.h"
 
