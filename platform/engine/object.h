@@ -137,6 +137,11 @@ class Object {
     return nullptr;
   }
   size_t ComponentCount() const { return components_.size(); }
+  // The component at `index` in attach order (nullptr when gone or out of range); lets a drawing
+  // pass look at every component without building a list.
+  Component* ComponentAt(size_t index) const {
+    return index < components_.size() ? components_[index].Get() : nullptr;
+  }
 
  private:
   friend class World;

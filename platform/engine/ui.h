@@ -67,6 +67,9 @@ class Image : public Graphic {
   std::unique_ptr<Component> Clone() const override { return CloneOf(*this); }
 };
 
+// Where a text sits in its rectangle.
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
 // A text kept exactly as set, rich-text tags ("<color=#ff0000>", "<sprite name=\"Gem\">") included.
 class Text : public Graphic {
  public:
@@ -74,6 +77,7 @@ class Text : public Graphic {
   std::string text;
   float fontSize = 36;
   bool richText = true;
+  TextAnchor alignment = TextAnchor::MiddleCenter;
   // The text with every tag removed, as a reader would see the letters.
   std::string PlainText() const;
   std::unique_ptr<Component> Clone() const override { return CloneOf(*this); }

@@ -89,6 +89,12 @@ void InputField::Type(std::string text) {
   onEndEdit.Invoke(text_);
 }
 
+void InputField::EndEdit() {
+  if (!focused_) return;
+  focused_ = false;
+  onEndEdit.Invoke(text_);
+}
+
 Vec2 ScrollView::Range() const {
   const RectTransform* view = Owner().Get<RectTransform>();
   const RectTransform* c = content.Get();

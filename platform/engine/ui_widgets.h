@@ -109,6 +109,8 @@ class InputField : public Selectable {
   // What typing the text and confirming it does: changes, then ends the edit.
   void Type(std::string text);
   bool IsFocused() const { return focused_; }
+  // Leaving the field after typing into it (a click elsewhere, the return key): ends the edit.
+  void EndEdit();
   void OnClick(const PointerEventData&) override { focused_ = IsInteractable(); }
   std::unique_ptr<Component> Clone() const override { return CloneOf(*this); }
 

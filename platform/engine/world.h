@@ -61,6 +61,8 @@ class World {
   void Destroy(Component* component);
 
   std::vector<Object*> Roots() const;
+  // The live roots in order, without a copy: for a drawing pass that walks the scene every frame.
+  const std::vector<Object*>& RootObjects() const { return roots_; }
   Object* FindRoot(std::string_view name) const;
   // "Root/Child/Grandchild" from a root of that name; active objects only.
   Object* Find(std::string_view path) const;
