@@ -74,6 +74,11 @@ std::string DefaultScreenshotName() {
 }  // namespace
 
 std::string EngineKeyName(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_MINUS: case SDLK_KP_MINUS: return engine::Input::KEY_MINUS;
+    case SDLK_EQUALS: case SDLK_KP_EQUALS: case SDLK_PLUS: case SDLK_KP_PLUS: return engine::Input::KEY_EQUALS;
+    default: break;
+  }
   std::string name = SDL_GetKeyName(key);
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return name;

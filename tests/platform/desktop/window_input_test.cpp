@@ -119,8 +119,8 @@ TEST_F(WindowInputTest, KeysReachTheEngineByName) {
     SDL_Keycode key;
     const char* name;
   };
-  for (const Case& c : {Case{SDLK_ESCAPE, "escape"}, Case{SDLK_q, "q"}, Case{SDLK_EQUALS, "="},
-                        Case{SDLK_MINUS, "-"}, Case{SDLK_UP, "up"}, Case{SDLK_RETURN, "return"}}) {
+  for (const Case& c : {Case{SDLK_ESCAPE, "escape"}, Case{SDLK_q, "q"}, Case{SDLK_EQUALS, "equals"},
+                        Case{SDLK_MINUS, "minus"}, Case{SDLK_TAB, "tab"}, Case{SDLK_UP, "up"}, Case{SDLK_RETURN, "return"}}) {
     PushKey(c.key, true);
     Tick();
     EXPECT_TRUE(In().GetKeyDown(c.name)) << c.name;
