@@ -249,8 +249,9 @@ void ScenePainter::AddMesh(const engine::MeshRenderer& m) {
 
 void ScenePainter::AddSprite(const engine::SpriteRenderer& sr) {
   const Object& o = sr.Owner();
-  const SDL_Surface* tex = sr.sprite.name.empty() ? nullptr : sprites_.Surface(sr.sprite.name);
-  const Color c = tex || sr.sprite.name.empty() ? sr.color : kMagenta;
+  const bool named = !sr.sprite.name.empty() || !sr.sprite.path.empty();
+  const SDL_Surface* tex = named ? sprites_.Surface(sr.sprite.name, sr.sprite.path) : nullptr;
+  const Color c = tex || !named ? sr.color : kMagenta;
   const float u0 = sr.flipX ? 1.0f : 0.0f, u1 = 1 - u0, v0 = sr.flipY ? 0.0f : 1.0f, v1 = 1 - v0;
   const Vec3 corners[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
   const Vec2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};

@@ -59,6 +59,7 @@ std::string_view StripClone(std::string_view name) {
   return name;
 }
 
+constexpr Color kWhite{1, 1, 1};
 constexpr Color kDark{0.16f, 0.16f, 0.15f};
 constexpr Color kOlive{0.36f, 0.42f, 0.22f};
 constexpr Color kSteel{0.30f, 0.31f, 0.30f};
@@ -140,6 +141,23 @@ void AddFlat(Shape& s, Vec3 c, Vec2 size, Color color, bool tinted) {
         {c.x + hx, c.y, c.z - hz}, {0, 1, 0}, color, tinted);
 }
 
+void AddLathe(Shape& s, const std::vector<Vec2>& profile, int sides, Color color, bool tinted) {
+  const float step = 2 * engine::kPi / static_cast<float>(sides);
+  for (size_t k = 0; k + 1 < profile.size(); ++k) {
+    const Vec2 a = profile[k], b = profile[k + 1];
+    const float dr = b.x - a.x, dy = b.y - a.y;
+    for (int i = 0; i < sides; ++i) {
+      const float a0 = step * static_cast<float>(i), a1 = step * static_cast<float>(i + 1), am = (a0 + a1) / 2;
+      auto at = [](Vec2 p, float ang) { return Vec3{p.x * std::cos(ang), p.y, p.x * std::sin(ang)}; };
+      // Outward: the profile's direction turned a quarter, then about the axis.
+      const Vec3 n = Vec3{dy * std::cos(am), -dr, dy * std::sin(am)}.Normalized();
+      if (a.x <= 0) Face3(s, at(a, a0), at(b, a1), at(b, a0), n, color, tinted);
+      else if (b.x <= 0) Face3(s, at(a, a0), at(a, a1), at(b, a0), n, color, tinted);
+      else Face4(s, at(a, a0), at(a, a1), at(b, a1), at(b, a0), n, color, tinted);
+    }
+  }
+}
+
 void FinishShape(Shape& s) {
   float r = 0;
   for (const ShapeFace& f : s.faces)
@@ -166,6 +184,18 @@ const Shape* ShapeTable::Find(std::string_view name) const {
 const ShapeTable& ShapeTable::Builtin() {
   static const ShapeTable table = [] {
     ShapeTable t;
+    // The unit primitives, centred on the origin: a cube of side 1; a cylinder, capsule and cone
+    // of radius 0.5 and height 2; a sphere of diameter 1; a flat quad of side 1 on the ground plane.
+    t.Add("Box", Make([](Shape& s) { AddBox(s, {0, 0, 0}, {1, 1, 1}, kWhite); }));
+    t.Add("Cylinder", Make([](Shape& s) { AddLathe(s, {{0, -1}, {0.5f, -1}, {0.5f, 1}, {0, 1}}, 10, kWhite); }));
+    t.Add("Cone", Make([](Shape& s) { AddLathe(s, {{0, -1}, {0.5f, -1}, {0, 1}}, 10, kWhite); }));
+    t.Add("Sphere", Make([](Shape& s) {
+      AddLathe(s, {{0, -0.5f}, {0.354f, -0.354f}, {0.5f, 0}, {0.354f, 0.354f}, {0, 0.5f}}, 10, kWhite);
+    }));
+    t.Add("Capsule", Make([](Shape& s) {
+      AddLathe(s, {{0, -1}, {0.354f, -0.854f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0.354f, 0.854f}, {0, 1}}, 10, kWhite);
+    }));
+    t.Add("Quad", Make([](Shape& s) { AddFlat(s, {0, 0, 0}, {1, 1}, kWhite); }, DrawLayer::Solid, false));
     t.Add("Tank", Make([](Shape& s) {
       Hull(s, kOlive);
       Turret(s, kOlive, 0.32f);

@@ -1,7 +1,9 @@
 #pragma once
-// Our own shapes for the scene's mesh renderers, keyed by mesh or template name: hulls and
-// turrets for vehicles, a squad of figures for infantry, bunkers, tents, rocks, trees, grass and
-// ground tiles coloured by terrain. Each shape is a list of flat faces in the object's own space.
+// Our own shapes for the scene's mesh renderers, keyed by mesh or template name: the unit
+// primitives that templates are built from (Box, Cylinder, Sphere, Capsule, Cone, Quad, taking
+// the renderer's colour), and whole models for names without parts (hulls and turrets for
+// vehicles, a squad of figures for infantry, bunkers, tents, rocks, trees, grass and ground tiles
+// coloured by terrain). Each shape is a list of flat faces in the object's own space.
 #include <array>
 #include <map>
 #include <string>
@@ -56,6 +58,8 @@ void AddBox(Shape& s, engine::Vec3 center, engine::Vec3 size, engine::Color colo
 void AddPrism(Shape& s, engine::Vec3 base, float radius, float topRadius, float height, int sides,
               engine::Color color, bool tinted = true);
 void AddFlat(Shape& s, engine::Vec3 center, engine::Vec2 size, engine::Color color, bool tinted = true);
+// A solid of revolution about the y axis: `profile` runs bottom to top as (radius, height) pairs.
+void AddLathe(Shape& s, const std::vector<engine::Vec2>& profile, int sides, engine::Color color, bool tinted = true);
 void FinishShape(Shape& s);
 
 }  // namespace t2::desktop

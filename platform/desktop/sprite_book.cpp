@@ -93,6 +93,57 @@ const std::vector<Look>& Looks() {
          a = std::max(s1 ? Cover(d1 - 4) : 0.0f, s2 ? Cover(d2 - 4) : 0.0f);
          r = g = b = 1;
        }},
+      {"grass",
+       [](float x, float y, float& r, float& g, float& b, float& a) {
+         // Tufts: thin blades leaning from the bottom of each of five clumps.
+         a = 0;
+         for (int k = 0; k < 5; ++k) {
+           const float cx = 8 + 12 * static_cast<float>(k), by = 56 - 6 * static_cast<float>(k % 2);
+           const float t = (by - y) / 34;
+           if (t < 0 || t > 1) continue;
+           for (int blade = -1; blade <= 1; ++blade) {
+             const float bx = cx + static_cast<float>(blade) * 6 * t;
+             a = std::max(a, Cover(std::fabs(x - bx) - 1.6f * (1 - t)));
+           }
+         }
+         r = 0.35f, g = 0.7f, b = 0.25f;
+       }},
+      {"crater",
+       [](float x, float y, float& r, float& g, float& b, float& a) {
+         const float d = std::hypot(x - C, y - C) / (C - 2);
+         a = d < 1 ? 0.85f * (1 - d * d * d) : 0.0f;
+         r = 0.16f, g = 0.13f, b = 0.1f;
+       }},
+      {"selectionmark",
+       [](float x, float y, float& r, float& g, float& b, float& a) {
+         a = Cover(std::fabs(std::hypot(x - C, y - C) - (C - 6)) - 2.5f);
+         r = 0.3f, g = 1, b = 0.3f;
+       }},
+      {"rect",
+       [](float x, float y, float& r, float& g, float& b, float& a) {
+         const float d = std::max(std::fabs(x - C), std::fabs(y - C));
+         a = d > C - 4 ? 1.0f : 0.15f;
+         r = 0.3f, g = 1, b = 0.3f;
+       }},
+      {"skill/",
+       [](float x, float y, float& r, float& g, float& b, float& a) {
+         // A badge: a dark disc with a bright burst.
+         const float dx = x - C, dy = y - C, rad = std::hypot(dx, dy);
+         a = Cover(rad - (C - 2));
+         const float ang = std::atan2(dy, dx);
+         const float burst = Cover(rad - (C - 14) * (0.55f + 0.45f * std::cos(8 * ang)));
+         r = 0.18f + 0.8f * burst, g = 0.2f + 0.62f * burst, b = 0.24f;
+       }},
+      {"units/",
+       [](float x, float y, float& r, float& g, float& b, float& a) {
+         // A vehicle seen from the side: tracks, hull, turret and gun.
+         const bool tracks = y > 40 && y < 50 && x > 8 && x < 56;
+         const bool hull = y > 30 && y <= 40 && x > 10 && x < 54;
+         const bool turret = y > 22 && y <= 30 && x > 22 && x < 42;
+         const bool gun = y > 24 && y < 28 && x >= 42 && x < 60;
+         a = tracks || hull || turret || gun ? 1.0f : 0.0f;
+         r = tracks ? 0.2f : 0.45f, g = tracks ? 0.2f : 0.5f, b = tracks ? 0.2f : 0.3f;
+       }},
       {"panel",
        [](float x, float y, float& r, float& g, float& b, float& a) {
          const float d = RoundRect(x, y, C - 1, 10);
@@ -117,12 +168,14 @@ const std::vector<Look>& Looks() {
   return looks;
 }
 
-const Paint* Find(std::string_view name) {
+const Paint* Find(std::string_view name, bool folders) {
   std::string lower(name);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const auto& looks = Looks();
   for (size_t i = 0; i < looks.size(); ++i) {
-    if (lower.find(looks[i].word) == std::string::npos) continue;
+    const std::string_view word = looks[i].word;
+    if ((word.back() == '/') != folders) continue;  // folder words match paths, the rest names
+    if (lower.find(word) == std::string::npos) continue;
     // A word without a painter of its own shares the painter of the nearest entry above it.
     for (size_t k = i + 1; k-- > 0;)
       if (looks[k].paint) return &looks[k].paint;
@@ -132,26 +185,31 @@ const Paint* Find(std::string_view name) {
 
 }  // namespace
 
-bool SpriteBook::Knows(std::string_view name) { return Find(name) != nullptr; }
+bool SpriteBook::Knows(std::string_view name, std::string_view path) {
+  return Find(name, false) != nullptr || Find(path, true) != nullptr;
+}
 
-SpriteBook::Entry* SpriteBook::Lookup(std::string_view name) {
+SpriteBook::Entry* SpriteBook::Lookup(std::string_view name, std::string_view path) {
+  if (name.empty()) name = path;
   auto it = entries_.find(name);
   if (it == entries_.end()) {
     Entry e;
-    if (const Paint* p = Find(name)) e.surface = Draw(*p);
+    const Paint* p = Find(name, false);
+    if (!p) p = Find(path, true);
+    if (p) e.surface = Draw(*p);
     if (!e.surface) missing_.Report("picture", name);
     it = entries_.emplace(std::string(name), std::move(e)).first;
   }
   return it->second.surface ? &it->second : nullptr;
 }
 
-SDL_Surface* SpriteBook::Surface(std::string_view name) {
-  Entry* e = Lookup(name);
+SDL_Surface* SpriteBook::Surface(std::string_view name, std::string_view path) {
+  Entry* e = Lookup(name, path);
   return e ? e->surface.get() : nullptr;
 }
 
-SDL_Texture* SpriteBook::Texture(std::string_view name) {
-  Entry* e = Lookup(name);
+SDL_Texture* SpriteBook::Texture(std::string_view name, std::string_view path) {
+  Entry* e = Lookup(name, path);
   if (!e) return nullptr;
   if (!e->texture && renderer_) {
     e->texture.reset(SDL_CreateTextureFromSurface(renderer_, e->surface.get()));

@@ -1,7 +1,8 @@
 #pragma once
-// Our own small pictures, drawn in code and keyed by sprite name (exact name first, then a word
-// the name contains: coin, gem, star, flag, panel, ...). Unknown names have none: the caller
-// draws a magenta placeholder, and the name is logged once.
+// Our own small pictures, drawn in code and keyed by sprite name: a word the name contains
+// (coin, gem, star, flag, grass, crater, panel, circle, ...), else the folder of its path (skill
+// badges, unit pictures). Unknown names have none: the caller draws a magenta placeholder, and
+// the name is logged once.
 #include <SDL2/SDL.h>
 
 #include <map>
@@ -20,17 +21,17 @@ class SpriteBook {
   SpriteBook(SDL_Renderer* renderer, MissingNames& missing) : renderer_(renderer), missing_(missing) {}
 
   // nullptr for a name we have no picture for (reported once).
-  SDL_Texture* Texture(std::string_view name);
-  SDL_Surface* Surface(std::string_view name);
-  // Whether a picture exists for the name, without reporting.
-  static bool Knows(std::string_view name);
+  SDL_Texture* Texture(std::string_view name, std::string_view path = {});
+  SDL_Surface* Surface(std::string_view name, std::string_view path = {});
+  // Whether a picture exists for the name or path, without reporting.
+  static bool Knows(std::string_view name, std::string_view path = {});
 
  private:
   struct Entry {
     SurfacePtr surface;
     TexturePtr texture;
   };
-  Entry* Lookup(std::string_view name);
+  Entry* Lookup(std::string_view name, std::string_view path);
 
   SDL_Renderer* renderer_;
   MissingNames& missing_;

@@ -172,7 +172,7 @@ void UiPainter::DrawImage(const engine::Image& image, const Rect& r, Color tint)
   SDL_Texture* tex = nullptr;
   Color c = Mul(image.color, tint);
   if (image.sprite.IsValid() || !image.sprite.name.empty()) {
-    tex = sprites_.Texture(image.sprite.name.empty() ? image.sprite.path : image.sprite.name);
+    tex = sprites_.Texture(image.sprite.name, image.sprite.path);
     if (!tex) c = kMagenta;
   }
   if (!image.filled || image.fillAmount >= 1) {

@@ -5,6 +5,7 @@
 #include "platform/desktop/projector.h"
 #include "platform/desktop/rich_text.h"
 #include "platform/desktop/shapes.h"
+#include "platform/desktop/sprite_book.h"
 #include "platform/desktop/ui_painter.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/ui.h"
@@ -117,6 +118,27 @@ TEST(ShapeTableTest, NamesFindShapesExactlyThenByTheirWords) {
   EXPECT_EQ(t.Find("NoSuchThing"), nullptr);
   EXPECT_EQ(t.Find(""), nullptr);
   EXPECT_EQ(t.Find("Tile")->layer, desktop::DrawLayer::Ground);
+  // The primitives that templates are built from, each a closed solid but the flat quad.
+  for (const char* name : {"Box", "Cylinder", "Sphere", "Capsule", "Cone"}) {
+    ASSERT_NE(t.Find(name), nullptr) << name;
+    EXPECT_TRUE(t.Find(name)->closed) << name;
+    EXPECT_NEAR(t.Find(name)->radius, std::string_view(name) == "Sphere" ? 0.5f : name[0] == 'B' ? 0.866f : 1.0f, 0.12f)
+        << name;
+  }
+  EXPECT_FALSE(t.Find("Quad")->closed);
+}
+
+TEST(SpriteBookTest, PicturesAreFoundByTheirNamesWordsOrTheirFolder) {
+  struct Case {
+    const char* name;
+    const char* path;
+    bool known;
+  };
+  for (const Case& c : {Case{"LabelBg", "Textures/RtsMark/LabelBg", true}, Case{"Grass", "Textures/Obstacles/Grass", true},
+                        Case{"SelectionRect", "", true}, Case{"AIR_BOMB", "Textures/Skill/AIR_BOMB", true},
+                        Case{"U_Sherman", "Textures/Units/U_Sherman", true}, Case{"GermanFlag", "", true},
+                        Case{"Zzqx", "Textures/Zzqx", false}, Case{"Skill", "Textures/Other/Skill", false}})
+    EXPECT_EQ(desktop::SpriteBook::Knows(c.name, c.path), c.known) << c.name;
 }
 
 }  // namespace
