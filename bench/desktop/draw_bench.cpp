@@ -1,6 +1,7 @@
 // Draw time per frame of a 60-unit battle scene with labels and a HUD, in the software renderer
 // at 1280x720 on an X display (a private Xvfb when none is set): median and 99th percentile
-// milliseconds, and heap allocations (operator new and SDL's allocator) per warmed frame.
+// milliseconds, and heap allocations per warmed frame (ours through operator new, and those SDL
+// makes through its own allocator).
 // With T2_BENCH_SHOT=FILE the drawn scene is also written as a PNG.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -34,7 +35,6 @@ void* CountedRealloc(void* p, size_t n) {
   return std::realloc(p, n);
 }
 
-uint64_t Allocations() { return t2::bench::AllocationCount() + g_sdlAllocations.load(); }
 
 void BM_DrawBattleScene(benchmark::State& state) {
   static const bool memory = [] {
@@ -60,20 +60,23 @@ void BM_DrawBattleScene(benchmark::State& state) {
   if (const char* shot = std::getenv("T2_BENCH_SHOT")) window->SaveScreenshot(shot);
   std::vector<double> ms;
   ms.reserve(static_cast<size_t>(state.max_iterations));
-  uint64_t allocations = 0;
+  uint64_t ours = 0, sdl = 0;
   for (auto _ : state) {
-    const uint64_t before = Allocations();
+    const uint64_t oursBefore = t2::bench::AllocationCount(), sdlBefore = g_sdlAllocations.load();
     const auto start = std::chrono::steady_clock::now();
     window->Render();
     const auto end = std::chrono::steady_clock::now();
-    allocations += Allocations() - before;
+    ours += t2::bench::AllocationCount() - oursBefore;
+    sdl += g_sdlAllocations.load() - sdlBefore;
     ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
   }
   std::sort(ms.begin(), ms.end());
   if (!ms.empty()) {
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(ms.size());
+    // Ours: operator new in the backend; SDL's: its own allocator, inside its drawing calls.
+    state.counters["allocs_per_frame"] = static_cast<double>(ours) / static_cast<double>(ms.size());
+    state.counters["sdl_allocs_per_frame"] = static_cast<double>(sdl) / static_cast<double>(ms.size());
     state.counters["items"] = static_cast<double>(window->DrawnItems());
   }
   window.reset();

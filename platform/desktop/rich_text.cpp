@@ -173,7 +173,17 @@ void ParseRichText(std::string_view text, Color base, bool rich, std::vector<Tex
       return;
     }
     Emit(out, st, text.substr(start, i - start));
-    ApplyTag(text.substr(i + 1, close - i - 1), st, out);
+    const std::string_view tag = text.substr(i + 1, close - i - 1);
+    if (tag == "noparse") {
+      // Outside text placed in a rich text: shown as it is, up to the closing tag.
+      const size_t end = text.find("</noparse>", close + 1);
+      const size_t stop = end == std::string_view::npos ? text.size() : end;
+      Emit(out, st, text.substr(close + 1, stop - close - 1));
+      i = end == std::string_view::npos ? text.size() : end + 9;
+      start = i + 1;
+      continue;
+    }
+    ApplyTag(tag, st, out);
     i = close;
     start = close + 1;
   }

@@ -344,8 +344,6 @@ void Window::DrawOnly() {
   const Vec2 size = Size();
   world.SetScreenSize(size);
   const SDL_Color background{30, 34, 40, 255};
-  SDL_SetRenderDrawColor(r, background.r, background.g, background.b, 255);
-  SDL_RenderClear(r);
   const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
   if (!world_ || w != worldW_ || h != worldH_) {
     world_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, std::max(1, w), std::max(1, h)));
@@ -364,6 +362,10 @@ void Window::DrawOnly() {
     SDL_UnlockTexture(world_.get());
     SDL_SetTextureBlendMode(world_.get(), SDL_BLENDMODE_NONE);
     if (drew) SDL_RenderCopy(r, world_.get(), nullptr, nullptr);
+  }
+  if (!locked || !drew) {  // the world layer, when drawn, covers the whole window
+    SDL_SetRenderDrawColor(r, background.r, background.g, background.b, 255);
+    SDL_RenderClear(r);
   }
   ui_->Draw(r, scene_->Canvases(), size, open_.dropdown ? &open_ : nullptr, world.Time().unscaledTime);
 }

@@ -87,6 +87,12 @@ TEST(RichTextTest, TagsSplitTheTextIntoRunsOfOneLook) {
   desktop::ParseRichText("ab<color=#00ff00", Color::White(), true, runs);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].text, "ab");
+  // Escaped outside text keeps its tags as letters.
+  desktop::ParseRichText("<b>Hi <noparse><color=red>Bob</noparse>!</b>", Color::White(), true, runs);
+  std::string shown;
+  for (const auto& r : runs) shown += r.text;
+  EXPECT_EQ(shown, "Hi <color=red>Bob!");
+  EXPECT_TRUE(runs.back().bold);
 }
 
 TEST(RichTextTest, ColoursAreReadInEveryWrittenForm) {
