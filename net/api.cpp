@@ -101,11 +101,6 @@ Wait WaitFor(int fd, short events, int wake, std::chrono::steady_clock::time_poi
   }
 }
 
-int32_t BodyLength(const std::vector<uint8_t>& b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                              static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
-}
-
 // The exchange, on its worker thread. Returns with the outcome set, a reply received, or abandoned.
 void Exchange(API::State& s, int fd) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(s.backstopMsec);
@@ -168,10 +163,12 @@ void Exchange(API::State& s, int fd) {
       return;
     }
     s.recvSize += static_cast<int32_t>(n);
-    if (s.recvSize < 6) continue;
-    const int32_t body = BodyLength(s.recv);
+    const std::optional<int32_t> announced =
+        IoPack::ReadBodyLength(std::span<const uint8_t>(s.recv).first(static_cast<size_t>(s.recvSize)));
+    if (!announced) continue;
+    const int32_t body = *announced;
     // The announced length is checked before anything waits for or decodes that many bytes.
-    if (body < API::MIN_MESSAGE_SIZE || body > API::MAX_MESSAGE_SIZE ||
+    if (!IoPack::BodyLengthIn(body, API::MIN_MESSAGE_SIZE, API::MAX_MESSAGE_SIZE) ||
         static_cast<size_t>(body) + 6 > s.recv.size()) {
       s.Finish(API::FAILED, "OnRecvComplete Error 4:Invalid Body Size " + std::to_string(body));
       return;

@@ -86,11 +86,11 @@ void IoClient::ReadAll() {
 }
 
 bool IoClient::ProcessMessage() {
-  if (_bufReaderSize <= 5) return false;
-  const int32_t n = static_cast<int32_t>(static_cast<uint32_t>(_bufReader[0]) | static_cast<uint32_t>(_bufReader[1]) << 8 |
-                                         static_cast<uint32_t>(_bufReader[2]) << 16 |
-                                         static_cast<uint32_t>(_bufReader[3]) << 24);
-  if (n < MIN_MESSAGE_SIZE || n > MAX_MESSAGE_SIZE)
+  const std::optional<int32_t> body =
+      IoPack::ReadBodyLength(std::span<const uint8_t>(_bufReader).first(static_cast<size_t>(_bufReaderSize)));
+  if (!body) return false;
+  const int32_t n = *body;
+  if (!IoPack::BodyLengthIn(n, MIN_MESSAGE_SIZE, MAX_MESSAGE_SIZE))
     Fail("invalid bodySize:" + std::to_string(n) + "/_bufReaderSize:" + std::to_string(_bufReaderSize));
   const int32_t frame = n + IoPack::HEADER_SIZE;
   if (_bufReaderSize < frame) return false;

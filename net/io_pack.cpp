@@ -21,12 +21,6 @@ void PutInt32(std::span<uint8_t> buf, int32_t v) {
   for (int i = 0; i < 4; ++i) buf[i] = static_cast<uint8_t>(u >> (8 * i));
 }
 
-int32_t GetInt32(std::span<const uint8_t> buf) {
-  uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(buf[i]) << (8 * i);
-  return static_cast<int32_t>(u);
-}
-
 // seed + seed2 as the scrambler sees it (the table repeats every 255 seeds), without overflow.
 int32_t SeedSum(int32_t seed, int32_t seed2) {
   int64_t sum = static_cast<int64_t>(seed) + seed2;
@@ -64,16 +58,22 @@ int32_t IoPack::Pack(std::span<uint8_t> buf, ByteStream& ms, ByteWriter& writer,
   return length;
 }
 
+std::optional<int32_t> IoPack::ReadBodyLength(std::span<const uint8_t> buf) {
+  if (buf.size() < static_cast<size_t>(HEADER_SIZE)) return std::nullopt;
+  uint32_t u = 0;
+  for (int i = 0; i < LENGTH_SIZE; ++i) u |= static_cast<uint32_t>(buf[static_cast<size_t>(i)]) << (8 * i);
+  return static_cast<int32_t>(u);
+}
+
 void IoPack::Unpack(std::span<uint8_t> buf, ByteStream& ms) {
   if (ms.Buffer().data() != buf.data()) {
     throw std::invalid_argument("IoPack::Unpack: stream and buffer must belong together");
   }
-  if (std::min(buf.size(), ms.Capacity()) < static_cast<size_t>(HEADER_SIZE)) {
-    throw InvalidDataError("frame head incomplete: " + std::to_string(buf.size()) + " bytes");
-  }
-  int32_t n = GetInt32(buf);
   const size_t room = std::min(buf.size(), ms.Capacity());
-  if (n < 0 || static_cast<size_t>(n) > room - HEADER_SIZE) {
+  const std::optional<int32_t> body = ReadBodyLength(buf.first(room));
+  if (!body) throw InvalidDataError("frame head incomplete: " + std::to_string(buf.size()) + " bytes");
+  const int32_t n = *body;
+  if (!BodyLengthIn(n, 0, static_cast<int64_t>(room) - HEADER_SIZE)) {
     throw InvalidDataError("invalid body length " + std::to_string(n) + " for a buffer of " +
                            std::to_string(room));
   }

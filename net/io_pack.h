@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,15 @@ class IoPack {
   // Same, with the seed byte given (0 to 254).
   static int32_t Pack(std::span<uint8_t> buf, ByteStream& ms, ByteWriter& writer,
                       const IPacket& req, uint8_t seed);
+
+  // The body length that the frame head at the start of `buf` announces, or nullopt while
+  // fewer than HEADER_SIZE bytes have arrived. The one reader of frame heads: every endpoint
+  // holds the length to its own limits with BodyLengthIn before it waits for the body.
+  static std::optional<int32_t> ReadBodyLength(std::span<const uint8_t> buf);
+  // Compared in 64 bits, so that no announced length wraps into range.
+  static constexpr bool BodyLengthIn(int64_t bodyLength, int64_t minBody, int64_t maxBody) {
+    return bodyLength >= minBody && bodyLength <= maxBody;
+  }
 
   // Opens the frame at offset 0 of `buf` in place and leaves `ms` (over `buf`) at the kind
   // byte, its length ending with the frame so that no decoder reads past it. A body length

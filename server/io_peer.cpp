@@ -60,12 +60,11 @@ void IoPeer::OnRead() {
 }
 
 bool IoPeer::ProcessMessage() {
-  if (_bufSize <= IoPack::HEADER_SIZE - 1) return false;
-  uint32_t raw = 0;
-  for (int i = 3; i >= 0; --i) raw = (raw << 8) | _buf[static_cast<size_t>(i)];
-  // Compared in 64 bits: a huge length must not wrap into range.
-  const int64_t bodySize = static_cast<int32_t>(raw);
-  if (bodySize < Config::server.min_message_size || bodySize > Config::server.max_message_size ||
+  const std::optional<int32_t> body =
+      IoPack::ReadBodyLength(std::span<const uint8_t>(_buf).first(static_cast<size_t>(_bufSize)));
+  if (!body) return false;
+  const int64_t bodySize = *body;
+  if (!IoPack::BodyLengthIn(bodySize, Config::server.min_message_size, Config::server.max_message_size) ||
       bodySize + _bufSize > BUFFER_SIZE) {
     Log::Error(Tag() + " invalid bodySize:" + std::to_string(bodySize) + " _bufSize " + std::to_string(_bufSize));
     ResetClose();

@@ -25,8 +25,15 @@ class CreateGameRequest final : public Packet<CreateGameRequest> {
   CreateGameRequest(MESSAGE_TYPE type, int32_t gameMode, int32_t mapId,
                     std::vector<std::string> userIds, std::string gameData);
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.Field(m.gameMode);
+    io.Field(m.mapId);
+    io.template List<uint16_t>(m.userIds);
+    io.Field(m.gameData);
+  }
 
   bool operator==(const CreateGameRequest&) const = default;
 };
@@ -43,8 +50,13 @@ class CreateGameResponse final : public Packet<CreateGameResponse> {
   CreateGameResponse() = default;
   CreateGameResponse(MESSAGE_TYPE type, bool result, std::string gameId);
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.Field(m.result);
+    io.Field(m.gameId);
+  }
 
   bool operator==(const CreateGameResponse&) const = default;
 };

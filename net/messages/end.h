@@ -16,8 +16,11 @@ class EndRequest final : public Packet<EndRequest> {
   EndRequest() = default;
   explicit EndRequest(MESSAGE_TYPE type) : type(type) {}
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+  }
 
   bool operator==(const EndRequest&) const = default;
 };

@@ -23,8 +23,12 @@ class UserEvent final : public Packet<UserEvent> {
   UserEvent() = default;
   UserEvent(MESSAGE_TYPE type, std::vector<User> users);
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.template List<uint16_t>(m.users);
+  }
 
   bool operator==(const UserEvent&) const = default;
 };
@@ -40,8 +44,12 @@ class RankingEvent final : public Packet<RankingEvent> {
   RankingEvent() = default;
   RankingEvent(MESSAGE_TYPE type, std::vector<Ranking> rankings);
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.template List<uint16_t>(m.rankings);
+  }
 
   bool operator==(const RankingEvent&) const = default;
 };
@@ -58,8 +66,13 @@ class GameEndEvent final : public Packet<GameEndEvent> {
   GameEndEvent() = default;
   GameEndEvent(MESSAGE_TYPE type, std::string gameId, std::string endData);
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.Field(m.gameId);
+    io.Field(m.endData);
+  }
 
   bool operator==(const GameEndEvent&) const = default;
 };
@@ -75,8 +88,12 @@ class GameDestroyEvent final : public Packet<GameDestroyEvent> {
   GameDestroyEvent() = default;
   GameDestroyEvent(MESSAGE_TYPE type, std::string gameId);
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.Field(m.gameId);
+  }
 
   bool operator==(const GameDestroyEvent&) const = default;
 };
@@ -92,8 +109,12 @@ class MissionEvent final : public Packet<MissionEvent> {
   MissionEvent() = default;
   MissionEvent(MESSAGE_TYPE type, std::string missionData);
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.Field(m.missionData);
+  }
 
   bool operator==(const MissionEvent&) const = default;
 };
@@ -109,8 +130,12 @@ class UserStatEvent final : public Packet<UserStatEvent> {
   UserStatEvent() = default;
   UserStatEvent(MESSAGE_TYPE type, std::string userStatData);
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.Field(m.userStatData);
+  }
 
   bool operator==(const UserStatEvent&) const = default;
 };
@@ -127,8 +152,13 @@ class ErrorEvent final : public Packet<ErrorEvent> {
   ErrorEvent() = default;
   ErrorEvent(MESSAGE_TYPE type, int32_t errorCode, std::string errorMessage);
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.Field(m.errorCode);
+    io.Field(m.errorMessage);
+  }
 
   bool operator==(const ErrorEvent&) const = default;
 };

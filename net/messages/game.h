@@ -38,8 +38,21 @@ class GameRequest final : public Packet<GameRequest> {
               uint8_t attackMagnitude, int16_t x, int16_t y, uint16_t direction,
               uint16_t turretDirection, uint8_t clientPrediction);
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.Field(m.seq);
+    io.Field(m.moveDirection);
+    io.template Packed<uint8_t>(wire::Bit(m.moveDown, 1, 7), wire::Bit(m.attackId, 6, 1), wire::Bit(m.attackDown, 1, 0));
+    io.Field(m.attackDirection);
+    io.Field(m.attackMagnitude);
+    io.Field(m.x);
+    io.Field(m.y);
+    io.Field(m.direction);
+    io.Field(m.turretDirection);
+    io.template Packed<uint8_t>(wire::Bit(m.clientPrediction, 1, 0));
+  }
 
   bool operator==(const GameRequest&) const = default;
 };
@@ -59,8 +72,14 @@ class GameResponse final : public Packet<GameResponse> {
   GameResponse() = default;
   GameResponse(MESSAGE_TYPE type, int64_t timestamp, uint32_t seq, std::vector<Unit> units);
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.Field(m.timestamp);
+    io.Field(m.seq);
+    io.template List<uint16_t>(m.units);
+  }
 
   bool operator==(const GameResponse&) const = default;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "net/byte_stream.h"
+#include "net/wire_fields.h"
 
 namespace ioengine {
 
@@ -21,8 +22,17 @@ struct GameInfo {
   GameInfo(std::string id, int32_t mode, int32_t userCount, int32_t maxUserCount,
            std::string infoData);
 
-  void Pack(ByteWriter& writer) const;
-  void Unpack(ByteReader& reader);
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.id);
+    io.Field(m.mode);
+    io.Field(m.userCount);
+    io.Field(m.maxUserCount);
+    io.Field(m.infoData);
+  }
+  void Pack(ByteWriter& writer) const { wire::Pack(writer, *this); }
+  void Unpack(ByteReader& reader) { wire::Unpack(reader, *this); }
 
   bool operator==(const GameInfo&) const = default;
 };

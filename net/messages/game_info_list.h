@@ -20,8 +20,11 @@ class GameInfoListRequest final : public Packet<GameInfoListRequest> {
   GameInfoListRequest() = default;
   explicit GameInfoListRequest(MESSAGE_TYPE type) : type(type) {}
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+  }
 
   bool operator==(const GameInfoListRequest&) const = default;
 };
@@ -40,8 +43,14 @@ class GameInfoListResponse final : public Packet<GameInfoListResponse> {
   GameInfoListResponse(MESSAGE_TYPE type, bool result, int32_t version,
                        std::vector<GameInfo> games);
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.Field(m.result);
+    io.Field(m.version);
+    io.template List<uint8_t>(m.games);
+  }
 
   bool operator==(const GameInfoListResponse&) const = default;
 };

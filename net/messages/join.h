@@ -21,8 +21,13 @@ class JoinRequest final : public Packet<JoinRequest> {
   JoinRequest() = default;
   JoinRequest(MESSAGE_TYPE type, int32_t version, std::string gameId);
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.Field(m.version);
+    io.Field(m.gameId);
+  }
 
   bool operator==(const JoinRequest&) const = default;
 };
@@ -40,8 +45,14 @@ class JoinResponse final : public Packet<JoinResponse> {
   JoinResponse() = default;
   JoinResponse(MESSAGE_TYPE type, bool result, uint8_t mapId, std::string gameData);
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.Field(m.result);
+    io.Field(m.mapId);
+    io.Field(m.gameData);
+  }
 
   bool operator==(const JoinResponse&) const = default;
 };

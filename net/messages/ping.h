@@ -19,8 +19,12 @@ class PingMessage final : public Packet<PingMessage> {
   PingMessage() = default;
   PingMessage(MESSAGE_TYPE type, int64_t timestamp) : type(type), timestamp(timestamp) {}
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.Field(m.timestamp);
+  }
 
   bool operator==(const PingMessage&) const = default;
 };

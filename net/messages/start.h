@@ -28,8 +28,17 @@ class StartRequest final : public Packet<StartRequest> {
   StartRequest(MESSAGE_TYPE type, std::string userId, uint16_t uid, uint8_t side,
                std::string name, uint8_t level, std::vector<int32_t> userData);
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.Field(m.userId);
+    io.Field(m.uid);
+    io.Field(m.side);
+    io.Field(m.name);
+    io.Field(m.level);
+    io.template List<uint8_t>(m.userData);
+  }
 
   bool operator==(const StartRequest&) const = default;
 };
@@ -46,8 +55,13 @@ class StartResponse final : public Packet<StartResponse> {
   StartResponse() = default;
   StartResponse(MESSAGE_TYPE type, uint16_t id, uint8_t side) : type(type), id(id), side(side) {}
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.Field(m.id);
+    io.Field(m.side);
+  }
 
   bool operator==(const StartResponse&) const = default;
 };

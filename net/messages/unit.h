@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/byte_stream.h"
+#include "net/wire_fields.h"
 
 namespace ioengine {
 
@@ -23,8 +24,15 @@ struct Action {
   Action(uint16_t type, uint16_t targetId, uint16_t hit, int16_t targetX, int16_t targetY)
       : type(type), targetId(targetId), hit(hit), targetX(targetX), targetY(targetY) {}
 
-  void Pack(ByteWriter& writer) const;
-  void Unpack(ByteReader& reader);
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.template Packed<uint16_t>(wire::Bit(m.hit, 1, 0), wire::Bit(m.targetId, 9, 1), wire::Bit(m.type, 6, 10));
+    io.Field(m.targetX);
+    io.Field(m.targetY);
+  }
+  void Pack(ByteWriter& writer) const { wire::Pack(writer, *this); }
+  void Unpack(ByteReader& reader) { wire::Unpack(reader, *this); }
 
   bool operator==(const Action&) const = default;
 };
@@ -53,8 +61,21 @@ struct Unit {
        uint32_t hp, uint32_t direction, uint32_t turretDirection, uint32_t id, uint8_t level,
        int16_t x, int16_t y, std::vector<Action> actions);
 
-  void Pack(ByteWriter& writer) const;
-  void Unpack(ByteReader& reader);
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.uid);
+    io.template Packed<uint16_t>(wire::Bit(m.side, 4, 0), wire::Bit(m.state, 12, 4));
+    io.template Packed<uint8_t>(wire::Bit(m.skillPer2, 4, 0), wire::Bit(m.skillPer1, 4, 4));
+    io.template Packed<uint32_t>(wire::Bit(m.id, 9, 0), wire::Bit(m.turretDirection, 9, 9), wire::Bit(m.direction, 9, 18),
+                                  wire::Bit(m.hp, 5, 27));
+    io.Field(m.level);
+    io.Field(m.x);
+    io.Field(m.y);
+    io.template List<uint8_t>(m.actions);
+  }
+  void Pack(ByteWriter& writer) const { wire::Pack(writer, *this); }
+  void Unpack(ByteReader& reader) { wire::Unpack(reader, *this); }
 
   bool operator==(const Unit&) const = default;
 };

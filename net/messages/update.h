@@ -20,8 +20,12 @@ class UpdateRequest final : public Packet<UpdateRequest> {
   UpdateRequest() = default;
   UpdateRequest(MESSAGE_TYPE type, std::vector<int32_t> userData);
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.template List<uint8_t>(m.userData);
+  }
 
   bool operator==(const UpdateRequest&) const = default;
 };
@@ -38,8 +42,13 @@ class UpdateResponse final : public Packet<UpdateResponse> {
   UpdateResponse() = default;
   UpdateResponse(MESSAGE_TYPE type, uint16_t id, std::vector<int32_t> userData);
 
-  void Pack(ByteWriter& writer) const override;
-  void Unpack(ByteReader& reader) override;
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.type);
+    io.Field(m.id);
+    io.template List<uint8_t>(m.userData);
+  }
 
   bool operator==(const UpdateResponse&) const = default;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/byte_stream.h"
+#include "net/wire_fields.h"
 
 namespace ioengine {
 
@@ -19,8 +20,15 @@ struct User {
   User() = default;
   User(uint16_t id, std::string name, std::vector<int32_t> userData);
 
-  void Pack(ByteWriter& writer) const;
-  void Unpack(ByteReader& reader);
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.id);
+    io.Field(m.name);
+    io.template List<uint8_t>(m.userData);
+  }
+  void Pack(ByteWriter& writer) const { wire::Pack(writer, *this); }
+  void Unpack(ByteReader& reader) { wire::Unpack(reader, *this); }
 
   bool operator==(const User&) const = default;
 };
@@ -34,14 +42,16 @@ struct Ranking {
   Ranking() = default;
   Ranking(uint16_t id, uint16_t score) : id(id), score(score) {}
 
-  void Pack(ByteWriter& writer) const;
-  void Unpack(ByteReader& reader);
+  // The wire fields, in order.
+  template <class Io, class Self>
+  static void Fields(Io& io, Self& m) {
+    io.Field(m.id);
+    io.Field(m.score);
+  }
+  void Pack(ByteWriter& writer) const { wire::Pack(writer, *this); }
+  void Unpack(ByteReader& reader) { wire::Unpack(reader, *this); }
 
   bool operator==(const Ranking&) const = default;
 };
-
-// Byte-counted list of int32 values, as user data travels in several messages.
-void PackUserData(ByteWriter& writer, const std::vector<int32_t>& userData);
-void UnpackUserData(ByteReader& reader, std::vector<int32_t>& userData);
 
 }  // namespace ioengine

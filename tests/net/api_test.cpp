@@ -55,7 +55,9 @@ class ApiTest : public ::testing::Test {
           const int32_t n = conn->Recv(buf, have);
           if (n > 0) have += n;
         }
-        return have >= 6 && have >= 6 + static_cast<int32_t>(buf[0]);
+        const std::optional<int32_t> body =
+            IoPack::ReadBodyLength(std::span<const uint8_t>(buf).first(static_cast<size_t>(have)));
+        return body && have >= IoPack::HEADER_SIZE + *body;
       });
       request_ = std::vector<uint8_t>(buf.begin(), buf.begin() + have);
       request_seen_ = true;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,25 @@ TEST_F(IoPackTest, BodyThatDoesNotFitThePackBufferProducesNoFrame) {
 TEST_F(IoPackTest, PackRefusesAStreamOverAnotherBuffer) {
   std::array<uint8_t, 64> other{};
   EXPECT_THROW(IoPack::Pack(other, ms_, writer_, Request()), std::invalid_argument);
+}
+
+TEST(IoPackHeadTest, BodyLengthIsReadOnlyOnceTheWholeHeadIsThere) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    std::optional<int32_t> length;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt},
+      {{20, 0, 0, 0, 7}, std::nullopt},
+      {{20, 0, 0, 0, 7, 9}, 20},
+      {{0x34, 0x12, 0, 0, 0, 0, 5}, 0x1234},
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, -1},
+      {{0, 0, 0, 0x80, 0, 0}, INT32_MIN},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IoPack::ReadBodyLength(c.bytes), c.length) << c.bytes.size();
+  EXPECT_TRUE(IoPack::BodyLengthIn(2048, 1, 2048));
+  EXPECT_FALSE(IoPack::BodyLengthIn(0, 1, 2048));
+  EXPECT_FALSE(IoPack::BodyLengthIn(INT32_MIN, 1, 2048));
 }
 
 TEST(IoPackChecksumTest, IsTheByteSumModulo256) {

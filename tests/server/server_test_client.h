@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -90,15 +91,15 @@ class RawClient {
       else if (errno == ECONNRESET) _state = State::Reset;
       break;
     }
-    while (_pending.size() >= 6) {
-      uint32_t len = 0;
-      std::memcpy(&len, _pending.data(), 4);
-      if (_pending.size() < len + 6u) break;
-      std::vector<uint8_t> buf(_pending.begin(), _pending.begin() + len + 6);
-      _pending.erase(_pending.begin(), _pending.begin() + len + 6);
+    while (true) {
+      const std::optional<int32_t> len = IoPack::ReadBodyLength(_pending);
+      if (!len || *len < 0 || _pending.size() < static_cast<size_t>(*len) + IoPack::HEADER_SIZE) break;
+      const auto frameEnd = _pending.begin() + *len + IoPack::HEADER_SIZE;
+      std::vector<uint8_t> buf(_pending.begin(), frameEnd);
+      _pending.erase(_pending.begin(), frameEnd);
       ByteStream ms(buf, buf.size());
       IoPack::Unpack(buf, ms);
-      frames.push_back(Frame{static_cast<ioengine::MESSAGE_TYPE>(buf[6]), std::vector<uint8_t>(buf.begin() + 6, buf.end())});
+      frames.push_back(Frame{IoPack::GetMessageType(buf), std::vector<uint8_t>(buf.begin() + IoPack::HEADER_SIZE, buf.end())});
     }
   }
 

@@ -24,12 +24,14 @@ struct Sample {
   std::function<std::unique_ptr<IPacket>()> empty;
   MESSAGE_TYPE type;
   size_t size;
+  // The size the message's field list counts, without packing.
+  std::function<size_t()> counted;
 };
 
 template <class T, class... Args>
 Sample Make(MESSAGE_TYPE type, size_t size, Args... args) {
   return {[=] { return std::make_unique<T>(type, args...); }, [] { return std::make_unique<T>(); },
-          type, size};
+          type, size, [=] { return T(type, args...).Size(); }};
 }
 
 Unit SampleUnit(uint32_t id, size_t actions) {
@@ -104,6 +106,19 @@ TEST(MessagesTest, EveryMessageOpensWithItsKindAndDecodesToAnEqualObject) {
     UnpackMessage(bytes, *received);
     EXPECT_EQ(PackedMessage(*received), bytes) << sent->CmdString();
   }
+}
+
+TEST(MessagesTest, CountedSizeIsThePackedLength) {
+  for (const Sample& s : Samples()) EXPECT_EQ(s.counted(), s.size) << s.filled()->CmdString();
+}
+
+TEST(MessagesTest, AnEmptyRecordCountsTheSmallestEncodingThatListsBoundItemsBy) {
+  EXPECT_EQ(wire::Size(Unit{}), Unit::PACKED_SIZE);
+  EXPECT_EQ(wire::Size(Action{}), Action::PACKED_SIZE);
+  EXPECT_EQ(wire::Size(User{}), User::MIN_PACKED_SIZE);
+  EXPECT_EQ(wire::Size(Ranking{}), Ranking::PACKED_SIZE);
+  EXPECT_EQ(wire::Size(GameInfo{}), GameInfo::MIN_PACKED_SIZE);
+  EXPECT_EQ(wire::Size(std::string{}), 4u);
 }
 
 TEST(MessagesTest, EveryShortenedBodyIsInvalidData) {
