@@ -11,30 +11,90 @@ namespace t2 {
 void AStar::Init(const TileMap& tileMap) {
   _arrX = tileMap.TileX();
   _arrY = tileMap.TileY();
-  size_t cells = static_cast<size_t>(_arrX) * static_cast<size_t>(_arrY);
-  _gCost.assign(cells, 0);
-  _whichList.assign(cells, 0);
+  _stride = _arrY + 2;
+  size_t cells = static_cast<size_t>(_arrX + 2) * static_cast<size_t>(_stride);
+  _cells.assign(cells, Cell{});
   _onOpenList = 0;
   _onClosedList = 0;
-  _openList.Clear();
-  _openList.Reserve(static_cast<int32_t>(cells));
-  _closedNodes.clear();
-  _closedNodes.reserve(cells);
+  _open.assign(cells, Open{});
+  _openCount = 0;
+  _expanded = 0;
 }
 
 void AStar::Clear() {
-  std::fill(_gCost.begin(), _gCost.end(), 0);
-  std::fill(_whichList.begin(), _whichList.end(), 0);
-  _openList.Clear();
+  std::fill(_cells.begin(), _cells.end(), Cell{});
+  _openCount = 0;
 }
 
 void AStar::NextMarkers() {
   if (_onClosedList > 1000000) {
-    std::fill(_whichList.begin(), _whichList.end(), 0);
+    // The footprint stamps share the markers' numbers, so they restart with them.
+    std::fill(_cells.begin(), _cells.end(), Cell{});
     _onClosedList = 0;
   }
   _onOpenList = _onClosedList + 1;
   _onClosedList = _onClosedList + 2;
+}
+
+// The first (and only) index holding the cell, as the heap's scanning Find gives it.
+int32_t AStar::FindOpen(int32_t cell) const {
+  for (int32_t i = 0; i < _openCount; ++i) {
+    if (_open[static_cast<size_t>(i)].cell == cell) return i;
+  }
+  return -1;
+}
+
+[[gnu::always_inline]] inline void AStar::PlaceUp(int32_t idx, Open moving) {
+  while (idx > 0) {
+    int32_t parent = (idx - 1) >> 1;  // idx > 0
+    Open up = _open[static_cast<size_t>(parent)];
+    if (up.f <= moving.f) break;
+    Put(idx, up);
+    idx = parent;
+  }
+  Put(idx, moving);
+}
+
+[[gnu::always_inline]] inline void AStar::PlaceDown(int32_t idx, Open moving) {
+  for (;;) {
+    int32_t child = 2 * idx + 1;
+    if (child >= _openCount) break;
+    int32_t right = child + 1;
+    if (right < _openCount && _open[static_cast<size_t>(right)].f < _open[static_cast<size_t>(child)].f) child = right;
+    Open down = _open[static_cast<size_t>(child)];
+    if (down.f >= moving.f) break;
+    Put(idx, down);
+    idx = child;
+  }
+  Put(idx, moving);
+}
+
+inline void AStar::OpenAdd(Open entry) { PlaceUp(_openCount++, entry); }
+
+inline AStar::Open AStar::OpenRemove() {
+  Open top = _open[0];
+  Open last = _open[static_cast<size_t>(--_openCount)];
+  if (_openCount > 0) PlaceDown(0, last);
+  return top;
+}
+
+inline void AStar::OpenReplace(Open update, int32_t idx) {
+  int32_t order = static_cast<int32_t>(_open[static_cast<size_t>(idx)].f) - static_cast<int32_t>(update.f);
+  Put(idx, update);
+  if (order < 0) {
+    PlaceDown(idx, update);
+  } else if (order > 0) {
+    PlaceUp(idx, update);
+  }
+}
+
+[[gnu::always_inline]] inline bool AStar::Free(int32_t x, int32_t y, int32_t cell) {
+  Cell& c = _cells[static_cast<size_t>(cell)];
+  if (c.free == _onOpenList) return true;
+  if (c.free == -_onOpenList) return false;
+  bool free = _tileMap->IsEmpty(x, y, _size, _obstacleMask);
+  c.free = free ? _onOpenList : -_onOpenList;
+  return free;
 }
 
 bool AStar::CheckCorner(int32_t nbX, int32_t nbY, const Node& curParent, int32_t size,
@@ -55,24 +115,26 @@ std::unique_ptr<Path> AStar::FindPath(const Tile& start, const Tile& target, int
 bool AStar::FindPath(const Tile& start, const Tile& target, int32_t size, int32_t obstacleMask,
                      TileMap& tileMap, Path& result) {
   result.Init(0);
-  const Node* last = Search(start, target, size, obstacleMask, tileMap);
-  if (last == nullptr) return false;
+  int32_t last = Search(start, target, size, obstacleMask, tileMap);
+  if (last < 0) return false;
   int32_t k = 0;
-  for (const Node* n = last; n->Parent != nullptr; n = n->Parent) ++k;
+  for (int32_t c = last; _cells[static_cast<size_t>(c)].parent >= 0; c = _cells[static_cast<size_t>(c)].parent) ++k;
   result.Init(k + 2);
   result[0] = tileMap.GetTile(start.X(), start.Y());
   int32_t idx = k;
-  for (const Node* n = last; n->Parent != nullptr; n = n->Parent) result[idx--] = n->Tile;
+  for (int32_t c = last; _cells[static_cast<size_t>(c)].parent >= 0; c = _cells[static_cast<size_t>(c)].parent) {
+    result[idx--] = tileMap.GetTile(XOf(c), YOf(c));
+  }
   result[k + 1] = tileMap.GetTile(target.X(), target.Y());
   return true;
 }
 
-const Node* AStar::Search(const Tile& start, const Tile& target, int32_t size,
-                          int32_t obstacleMask, TileMap& tileMap) {
+int32_t AStar::Search(const Tile& start, const Tile& target, int32_t size, int32_t obstacleMask,
+                      TileMap& tileMap) {
   // The list markers make stale cells from earlier searches read as untouched, so only the
-  // open list and node store need emptying here rather than both whole grids.
-  _openList.Clear();
-  _closedNodes.clear();
+  // open list needs emptying here rather than the whole grid.
+  _openCount = 0;
+  _expanded = 0;
   if (tileMap.TileX() != _arrX || tileMap.TileY() != _arrY) Init(tileMap);
   if (!tileMap.IsValidIdx(start.X(), start.Y())) {
     throw std::out_of_range("Start position is out of field bounds!");
@@ -81,52 +143,73 @@ const Node* AStar::Search(const Tile& start, const Tile& target, int32_t size,
     throw std::out_of_range("Target position is out of field bounds!");
   }
   if (start.Equal(target) || !tileMap.IsEmpty(target.X(), target.Y(), size, obstacleMask)) {
-    return nullptr;
+    return -1;
   }
   NextMarkers();
-  _openList.Add(Node(tileMap.GetTile(start.X(), start.Y()), nullptr, 0, 0));
-  _gCost[Cell(start.X(), start.Y())] = 0;
-  size_t targetCell = Cell(target.X(), target.Y());
-  while (_whichList[targetCell] != _onOpenList) {
-    if (_openList.Count() == 0) return nullptr;
-    _closedNodes.push_back(_openList.Remove());
-    const Node& cur = _closedNodes.back();
-    _whichList[Cell(cur.Tile->X(), cur.Tile->Y())] = _onClosedList;
-    Expand(cur, target, size, obstacleMask, tileMap);
+  _tileMap = &tileMap;
+  _size = size;
+  _obstacleMask = obstacleMask;
+  _targetX = target.X();
+  _targetY = target.Y();
+  int32_t startCell = CellOf(start.X(), start.Y());
+  Cell& s = _cells[static_cast<size_t>(startCell)];
+  s.g = 0;
+  s.h = 0;
+  s.parent = -1;
+  OpenAdd(Open{startCell, 0});
+  const Cell& t = _cells[static_cast<size_t>(CellOf(_targetX, _targetY))];
+  int32_t cur = -1;
+  while (t.which != _onOpenList) {
+    if (_openCount == 0) return -1;
+    cur = OpenRemove().cell;
+    _cells[static_cast<size_t>(cur)].which = _onClosedList;
+    ++_expanded;
+    Expand(cur);
   }
-  return &_closedNodes.back();
+  return cur;
 }
 
-void AStar::Expand(const Node& cur, const Tile& target, int32_t size, int32_t obstacleMask,
-                   TileMap& tileMap) {
-  int32_t cx = cur.Tile->X();
-  int32_t cy = cur.Tile->Y();
-  for (int32_t y = cy - 1; y <= cy + 1; ++y) {
-    for (int32_t x = cx - 1; x <= cx + 1; ++x) {
-      if (!tileMap.IsValidIdx(x, y)) continue;
-      size_t cell = Cell(x, y);
-      if (_whichList[cell] == _onClosedList) continue;
-      if (!tileMap.IsEmpty(x, y, size, obstacleMask)) continue;
-      if (!CheckCorner(x, y, cur, size, obstacleMask, tileMap)) continue;
-      uint16_t step = (x != cx && y != cy) ? DIAGONAL_COST : STRAIGHT_COST;
-      auto g = static_cast<uint16_t>(cur.GCost + step);
-      Tile* tile = tileMap.GetTile(x, y);
-      if (_whichList[cell] == _onOpenList) {
-        if (g < _gCost[cell]) {
-          Node query(tile, nullptr, 0, 0);
-          int32_t idx = _openList.Find(query, Node::PosComparer);
-          _openList.Replace(Node(tile, &cur, g, _openList[idx].HCost), idx);
-          _gCost[cell] = g;
-        }
-      } else {
-        auto h = static_cast<uint16_t>(
-            10 * (std::abs(x - target.X()) + std::abs(y - target.Y())));
-        _openList.Add(Node(tile, &cur, g, h));
-        _gCost[cell] = g;
-        _whichList[cell] = _onOpenList;
-      }
+template <int32_t DX, int32_t DY>
+[[gnu::always_inline]] inline void AStar::Visit(int32_t cur, int32_t cx, int32_t cy, uint16_t curG) {
+  constexpr bool diagonal = DX != 0 && DY != 0;
+  const int32_t cell = cur + DX * _stride + DY;
+  Cell& nb = _cells[static_cast<size_t>(cell)];
+  if (nb.which == _onClosedList) return;
+  const int32_t x = cx + DX;
+  const int32_t y = cy + DY;
+  // Border cells fail the footprint test, which stands in for the bounds test.
+  if (!Free(x, y, cell)) return;
+  // No corner cutting: both cells sharing the corner must pass too.
+  if (diagonal && !(Free(x, cy, cur + DX * _stride) && Free(cx, y, cur + DY))) return;
+  auto g = static_cast<uint16_t>(curG + (diagonal ? DIAGONAL_COST : STRAIGHT_COST));
+  if (nb.which == _onOpenList) {
+    if (g < nb.g) {
+      nb.g = g;
+      nb.parent = cur;
+      OpenReplace(Open{cell, static_cast<uint16_t>(g + nb.h)}, FindOpen(cell));
     }
+  } else {
+    nb.h = static_cast<uint16_t>(10 * (std::abs(x - _targetX) + std::abs(y - _targetY)));
+    nb.g = g;
+    nb.parent = cur;
+    nb.which = _onOpenList;
+    OpenAdd(Open{cell, static_cast<uint16_t>(g + nb.h)});
   }
+}
+
+void AStar::Expand(int32_t cur) {
+  const int32_t cx = XOf(cur);
+  const int32_t cy = YOf(cur);
+  const uint16_t g = _cells[static_cast<size_t>(cur)].g;
+  // Rows outer, columns inner; the current cell itself is closed.
+  Visit<-1, -1>(cur, cx, cy, g);
+  Visit<0, -1>(cur, cx, cy, g);
+  Visit<1, -1>(cur, cx, cy, g);
+  Visit<-1, 0>(cur, cx, cy, g);
+  Visit<1, 0>(cur, cx, cy, g);
+  Visit<-1, 1>(cur, cx, cy, g);
+  Visit<0, 1>(cur, cx, cy, g);
+  Visit<1, 1>(cur, cx, cy, g);
 }
 
 }  // namespace t2

@@ -1,12 +1,11 @@
 #pragma once
-// A* tile path search (8 neighbours, step costs 10 and 14, no corner cutting). Its grids,
-// heap and node store are sized once per map and reused, so a warm search allocates nothing
-// but the path it returns (and nothing at all when it fills a caller's Path).
+// A* tile path search (8 neighbours, step costs 10 and 14, no corner cutting). Its cell
+// grid and heap are sized once per map and reused, so a warm search allocates nothing but
+// the path it returns (and nothing at all when it fills a caller's Path).
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "core/binary_heap.h"
 #include "core/node.h"
 #include "core/path.h"
 
@@ -43,28 +42,61 @@ class AStar {
                    int32_t obstacleMask, const TileMap& tileMap) const;
 
   // Nodes expanded by the last search (for measurements).
-  int32_t LastExpanded() const { return static_cast<int32_t>(_closedNodes.size()); }
+  int32_t LastExpanded() const { return _expanded; }
 
  private:
-  size_t Cell(int32_t x, int32_t y) const {
-    return static_cast<size_t>(x) * static_cast<size_t>(_arrY) + static_cast<size_t>(y);
-  }
+  // Per-cell search state, kept together in 16 bytes. Cells live on a grid with a one-cell
+  // border, so neighbour steps need no bounds test.
+  struct Cell {
+    int32_t which = 0;    // list marker
+    int32_t free = 0;     // footprint test of this search: +marker passes, -marker fails
+    int32_t parent = -1;  // cell reached from
+    uint16_t g = 0;
+    uint16_t h = 0;
+  };
+  // An open-list entry: the cell and its total cost at the time it was set. The open list
+  // is a binary min-heap on f with exactly the sift rules of BinaryHeap, so equal costs leave
+  // the heap as it would. Cost updates are rare, so they find their entry by a plain scan.
+  struct Open {
+    int32_t cell = 0;
+    uint16_t f = 0;
+  };
+
+  int32_t CellOf(int32_t x, int32_t y) const { return (x + 1) * _stride + (y + 1); }
+  int32_t XOf(int32_t cell) const { return cell / _stride - 1; }
+  int32_t YOf(int32_t cell) const { return cell % _stride - 1; }
   void NextMarkers();
-  const Node* Search(const Tile& start, const Tile& target, int32_t size, int32_t obstacleMask,
-                     TileMap& tileMap);
-  void Expand(const Node& cur, const Tile& target, int32_t size, int32_t obstacleMask,
-              TileMap& tileMap);
+  // Footprint test of the current search, computed once per cell.
+  bool Free(int32_t x, int32_t y, int32_t cell);
+  // The last expanded cell, or -1 for no path.
+  int32_t Search(const Tile& start, const Tile& target, int32_t size, int32_t obstacleMask,
+                 TileMap& tileMap);
+  void Expand(int32_t cur);
+  template <int32_t DX, int32_t DY>
+  void Visit(int32_t cur, int32_t cx, int32_t cy, uint16_t curG);
+  void OpenAdd(Open entry);
+  int32_t FindOpen(int32_t cell) const;
+  Open OpenRemove();
+  void OpenReplace(Open update, int32_t idx);
+  void PlaceUp(int32_t idx, Open moving);
+  void PlaceDown(int32_t idx, Open moving);
+  void Put(int32_t idx, Open entry) { _open[static_cast<size_t>(idx)] = entry; }
 
   int32_t _arrX = 0;
   int32_t _arrY = 0;
-  std::vector<uint16_t> _gCost;     // [column * rows + row]
-  std::vector<int32_t> _whichList;  // list markers, same layout
+  int32_t _stride = 0;  // rows + 2
+  std::vector<Cell> _cells;
   int32_t _onOpenList = 0;
   int32_t _onClosedList = 0;
-  BinaryHeap<Node> _openList;
-  // Expanded nodes; reserved to one per tile (a tile is expanded at most once per search),
-  // so parent pointers into it stay valid for the whole search.
-  std::vector<Node> _closedNodes;
+  std::vector<Open> _open;  // sized to one entry per cell
+  int32_t _openCount = 0;
+  int32_t _expanded = 0;
+  // The current search's inputs.
+  const TileMap* _tileMap = nullptr;
+  int32_t _size = 1;
+  int32_t _obstacleMask = 0;
+  int32_t _targetX = 0;
+  int32_t _targetY = 0;
 };
 
 }  // namespace t2
