@@ -34,14 +34,24 @@ void Physics::CollectCandidates(const Tile& tile) {
 
 Unit* Physics::Linecast(const Vector& start, const Vector& end, int32_t layerMask,
                         Vector& collision) {
-  _tileMap->GetTileList(start, end, _lineTiles);
-  for (Tile* tile : _lineTiles) {
-    CollectCandidates(*tile);
-    for (Unit* unit : _units) {
-      if (OnLayer(*unit, layerMask) && unit->CheckLineIntersect(start, end, collision)) return unit;
+  // Walks the tiles and their candidates in place: the same order as the tile list and
+  // GetAllUnits would give, without lists that a long segment could make grow.
+  int32_t x1, y1, x2, y2;
+  _tileMap->GetTileIdx(start, x1, y1);
+  _tileMap->GetTileIdx(end, x2, y2);
+  Unit* found = nullptr;
+  auto hits = [&](Unit* unit) {
+    if (!OnLayer(*unit, layerMask) || !unit->CheckLineIntersect(start, end, collision)) return false;
+    found = unit;
+    return true;
+  };
+  _tileMap->VisitTileList(x1, y1, x2, y2, [&](const Tile& tile) {
+    for (Unit* unit : tile.Units()) {
+      if (hits(unit)) return true;
     }
-  }
-  return nullptr;
+    return tile.Obstacle() != nullptr && hits(tile.Obstacle());
+  });
+  return found;
 }
 
 Unit* Physics::Raycast(const Vector& pos, int32_t rotation, int32_t range, int32_t layerMask,

@@ -77,23 +77,10 @@ void TileMap::GetTileList(int32_t x, int32_t y, std::vector<Tile*>& ret) {
 void TileMap::GetTileList(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                           std::vector<Tile*>& ret) {
   ret.clear();
-  int32_t stepX = x2 >= x1 ? 1 : -1;
-  int32_t stepY = y2 >= y1 ? 1 : -1;
-  int32_t countX = std::abs(x2 - x1) + 1;
-  int32_t countY = std::abs(y2 - y1) + 1;
-  if (countY >= countX) {
-    for (int32_t j = 0, y = y1; j < countY; ++j, y += stepY) {
-      for (int32_t i = 0, x = x1; i < countX; ++i, x += stepX) {
-        if (Tile* tile = GetTile(x, y)) ret.push_back(tile);
-      }
-    }
-  } else {
-    for (int32_t i = 0, x = x1; i < countX; ++i, x += stepX) {
-      for (int32_t j = 0, y = y1; j < countY; ++j, y += stepY) {
-        if (Tile* tile = GetTile(x, y)) ret.push_back(tile);
-      }
-    }
-  }
+  VisitTileList(x1, y1, x2, y2, [&ret](Tile& tile) {
+    ret.push_back(&tile);
+    return false;
+  });
 }
 
 void TileMap::GetTileList(const Vector& start, const Vector& end, std::vector<Tile*>& ret) {

@@ -51,6 +51,29 @@ class TileMap {
   // longer span as the outer loop, each coordinate running from the first cell toward the
   // second. Cells outside the grid are left out.
   void GetTileList(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::vector<Tile*>& ret);
+  // The same cells in the same order, handed to visit(Tile&) until it returns true; true
+  // when it did. Lets a query walk the cells without a list.
+  template <typename Visit>
+  bool VisitTileList(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit&& visit) {
+    int32_t stepX = x2 >= x1 ? 1 : -1;
+    int32_t stepY = y2 >= y1 ? 1 : -1;
+    int32_t countX = (x2 >= x1 ? x2 - x1 : x1 - x2) + 1;
+    int32_t countY = (y2 >= y1 ? y2 - y1 : y1 - y2) + 1;
+    if (countY >= countX) {
+      for (int32_t j = 0, y = y1; j < countY; ++j, y += stepY) {
+        for (int32_t i = 0, x = x1; i < countX; ++i, x += stepX) {
+          if (Tile* tile = GetTile(x, y); tile != nullptr && visit(*tile)) return true;
+        }
+      }
+    } else {
+      for (int32_t i = 0, x = x1; i < countX; ++i, x += stepX) {
+        for (int32_t j = 0, y = y1; j < countY; ++j, y += stepY) {
+          if (Tile* tile = GetTile(x, y); tile != nullptr && visit(*tile)) return true;
+        }
+      }
+    }
+    return false;
+  }
   void GetTileList(const Vector& start, const Vector& end, std::vector<Tile*>& ret);
   void GetTileList(const Tile& start, const Tile& end, std::vector<Tile*>& ret);
   // Clears ret and appends the tiles between two corners, columns outer and rows inner.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "core/grid_fixture.h"
@@ -55,6 +56,43 @@ TEST(Linecast, RowsAreOuterWhenTheRowSpanIsAtLeastTheColumnSpan) {
   Vector hit;
   EXPECT_EQ(w.physics.Linecast(Vector(-2490, -2490), Vector(-2360, -2360), kAll, hit), &inRowZero);
   EXPECT_TRUE(hit.Equal(Vector(-2410, -2410))) << hit.ToString();
+}
+
+TEST(Linecast, AgreesWithTheTileListAndCandidateListOnRandomShots) {
+  GridWorld w;
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int32_t> coord(-2600, 2600);  // some ends off the map
+  for (int32_t i = 0; i < 400; ++i) {
+    bool obstacle = i % 3 == 0;
+    w.Add(i + 1, obstacle ? 0 : 1 + i % 2, Vector(coord(rng), coord(rng)), obstacle ? 100 : 40 + i % 50, true,
+          obstacle);
+  }
+  std::vector<Tile*> tiles;
+  std::vector<Unit*> candidates;
+  for (int32_t shot = 0; shot < 2000; ++shot) {
+    Vector from(coord(rng), coord(rng));
+    Vector to(from._x + coord(rng) / 2, from._y + coord(rng) / 2);
+    int32_t mask = shot % 4 == 0 ? 2 : kAll;
+    Unit* want = nullptr;
+    Vector wantHit;
+    w.map.GetTileList(from, to, tiles);
+    for (Tile* tile : tiles) {
+      candidates.clear();
+      tile->GetAllUnits(candidates, true);
+      for (Unit* unit : candidates) {
+        if ((unit->_layerMask & mask) != 0 && unit->CheckLineIntersect(from, to, wantHit)) {
+          want = unit;
+          break;
+        }
+      }
+      if (want != nullptr) break;
+    }
+    Vector hit;
+    ASSERT_EQ(w.physics.Linecast(from, to, mask, hit), want) << shot;
+    if (want != nullptr) {
+      ASSERT_TRUE(hit.Equal(wantHit)) << shot;
+    }
+  }
 }
 
 TEST(Linecast, SkipsBodiesOffTheLayerMaskAndBodiesHoldingTheStart) {
