@@ -93,22 +93,12 @@ int32_t Math::Lerp2(int32_t a, int32_t b, int32_t min, int32_t max, int32_t cur)
 
 int32_t Math::Sqrt(int32_t x) {
   if (x < 0) return -1;
+  // The floor of the square root: the double root is within one of it for every int32.
   int64_t n = x;
-  int64_t lo = 0;
-  int64_t hi = n;
-  int64_t mid = 0;
-  while (hi >= lo) {
-    mid = lo + (hi - lo) / 2;
-    int64_t sq = mid * mid;
-    if (sq == n) break;
-    if (sq < n) {
-      lo = mid + 1;
-      if (n < lo * lo) break;
-    } else {
-      hi = mid - 1;
-    }
-  }
-  return static_cast<int32_t>(mid);
+  auto r = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
+  while (r * r > n) --r;
+  while ((r + 1) * (r + 1) <= n) ++r;
+  return static_cast<int32_t>(r);
 }
 
 int32_t Math::WrapTo360(int32_t degree) {
@@ -157,7 +147,16 @@ int32_t Math::Atan(int32_t y, int32_t x) {
     high = D360 - 1;
   }
   double ratio = static_cast<double>(y) / static_cast<double>(x);
-  return BinarySearchAsc(low, high, ratio, TheTables().tan);
+  // The bisection over the quadrant's ascending entries ends on the largest index i in
+  // low..high-1 with tan[i] <= ratio (low when there is none), so a guess from the library's
+  // arctangent, walked to that index, gives the same answer in a step or two.
+  const std::array<double, TABLE_SIZE>& tan = TheTables().tan;
+  double guess = std::atan2(static_cast<double>(y), static_cast<double>(x)) * (18000.0 / std::numbers::pi);
+  if (guess < 0) guess += D360;
+  int32_t i = Clamp(static_cast<int32_t>(guess), low, high - 1);
+  while (i > low && tan[i] > ratio) --i;
+  while (i + 1 < high && tan[i + 1] <= ratio) ++i;
+  return i;
 }
 
 int32_t Math::Acos(double d) { return BinarySearchDsc(0, D180 - 1, d, TheTables().cos); }

@@ -79,6 +79,44 @@ TEST(MathAngles, AtanReturnsTheLowerBracketingIndex) {
   }
 }
 
+// The arctangent as the plain bisection of the tangent table over the quadrant.
+int32_t BisectedAtan(int32_t y, int32_t x) {
+  if (x == 0) return y == 0 ? 0 : (y > 0 ? Math::D90 : Math::D270);
+  if (y == 0) return x > 0 ? 0 : Math::D180;
+  int32_t low = x > 0 ? (y > 0 ? 1 : Math::D270 + 1) : (y > 0 ? Math::D90 + 1 : Math::D180 + 1);
+  return Math::BinarySearchAsc(low, low + Math::D90 - 2, static_cast<double>(y) / static_cast<double>(x),
+                               Math::TanTable());
+}
+
+TEST(MathAngles, AtanAgreesWithTheBisectionEverywhere) {
+  uint64_t state = 88172645463325252ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  std::vector<std::pair<int32_t, int32_t>> points;
+  const int32_t extremes[] = {std::numeric_limits<int32_t>::min(), -2147483647, -100000, -1, 1, 2, 100000,
+                              std::numeric_limits<int32_t>::max()};
+  for (int32_t y : extremes) {
+    for (int32_t x : extremes) points.emplace_back(y, x);
+  }
+  for (int i = 0; i < 200000; ++i) {
+    // Small, map-sized and full-range coordinates.
+    int shift = static_cast<int>(next() % 3) * 8;
+    auto y = static_cast<int32_t>(static_cast<int64_t>(next() % 8192) - 4096) << shift;
+    auto x = static_cast<int32_t>(static_cast<int64_t>(next() % 8192) - 4096) << shift;
+    points.emplace_back(y, x);
+    points.emplace_back(static_cast<int32_t>(next()), static_cast<int32_t>(next()));
+  }
+  // Exact table ratios: (tan(a) * 10^7, 10^7) lands on an entry.
+  for (int32_t a = 1; a < Math::D90; a += 7) {
+    points.emplace_back(static_cast<int32_t>(std::llround(Math::Tan(a) * 1000.0)), 1000);
+  }
+  for (auto [y, x] : points) ASSERT_EQ(Math::Atan(y, x), BisectedAtan(y, x)) << y << "," << x;
+}
+
 TEST(MathAngles, AcosSearchesTheDescendingCosineTable) {
   EXPECT_EQ(Math::Acos(0.5), 6000);
   EXPECT_EQ(Math::Acos(0.7), 4557);
