@@ -1,6 +1,7 @@
 #include "net/cipher.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -22,6 +23,16 @@ constexpr std::array<uint8_t, Cipher::TABLE_SIZE> MakeTable() {
 }
 
 constexpr std::array<uint8_t, Cipher::TABLE_SIZE> TABLE = MakeTable();
+
+// The table repeated so that any start k < TABLE_SIZE has XOR_SPAN bytes of key behind it
+// in one piece, which lets the xor run a word at a time.
+constexpr uint32_t XOR_SPAN = 2048;
+constexpr std::array<uint8_t, Cipher::TABLE_SIZE + XOR_SPAN> MakeKeyRun() {
+  std::array<uint8_t, Cipher::TABLE_SIZE + XOR_SPAN> run{};
+  for (size_t i = 0; i < run.size(); ++i) run[i] = TABLE[i % Cipher::TABLE_SIZE];
+  return run;
+}
+constexpr std::array<uint8_t, Cipher::TABLE_SIZE + XOR_SPAN> KEY_RUN = MakeKeyRun();
 
 // The table index of seed s, for any int32 s (callers pass non-negative seeds).
 uint32_t Index(int32_t s) {
@@ -90,12 +101,21 @@ void Cipher::Xor(int32_t seed, std::span<uint8_t> bytes, int32_t offset, int32_t
   uint8_t* b = bytes.data() + offset;
   auto n = static_cast<uint32_t>(length);
   uint32_t k = Index(seed);
-  // In runs along the table, so that each run is a plain loop the compiler can widen.
   for (uint32_t i = 0; i < n;) {
-    uint32_t run = std::min<uint32_t>(n - i, TABLE_SIZE - k);
-    for (uint32_t r = 0; r < run; ++r) b[i + r] ^= TABLE[k + r];
+    uint32_t run = std::min<uint32_t>(n - i, XOR_SPAN);
+    const uint8_t* key = KEY_RUN.data() + k;
+    uint32_t r = 0;
+    for (; r + 8 <= run; r += 8) {
+      uint64_t word;
+      uint64_t mask;
+      std::memcpy(&word, b + i + r, 8);
+      std::memcpy(&mask, key + r, 8);
+      word ^= mask;
+      std::memcpy(b + i + r, &word, 8);
+    }
+    for (; r < run; ++r) b[i + r] ^= key[r];
     i += run;
-    k = 0;
+    k = (k + run) % TABLE_SIZE;
   }
 }
 

@@ -2,13 +2,48 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <string>
 
 #include "net/cipher.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// The sum of n bytes modulo 256, sixteen bytes a step where the processor has vectors.
+uint8_t ByteSum(const uint8_t* p, size_t n) {
+  uint64_t sum = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  __m128i acc = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // Sums each half's eight bytes into its 64-bit lane.
+    acc = _mm_add_epi64(acc, _mm_sad_epu8(v, _mm_setzero_si128()));
+  }
+  sum = static_cast<uint64_t>(_mm_cvtsi128_si64(acc)) +
+        static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc)));
+#else
+  constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+  while (i + 8 <= n) {
+    // Each 16-bit lane gains at most 510 a step, so lanes are folded every 128 steps.
+    uint64_t lanes = 0;
+    for (size_t steps = 0; steps < 128 && i + 8 <= n; ++steps, i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      lanes += (w & kLowBytes) + ((w >> 8) & kLowBytes);
+    }
+    for (int lane = 0; lane < 4; ++lane) sum += (lanes >> (16 * lane)) & 0xFFFF;
+  }
+#endif
+  for (; i < n; ++i) sum += p[i];
+  return static_cast<uint8_t>(sum);
+}
 
 std::atomic<bool> g_enable_cipher{false};
 
@@ -104,9 +139,7 @@ uint8_t IoPack::Checksum(std::span<const uint8_t> buf, int32_t start, int32_t en
     throw std::out_of_range("IoPack::Checksum range " + std::to_string(start) + ".." +
                             std::to_string(end) + " beyond " + std::to_string(buf.size()));
   }
-  uint32_t sum = 0;
-  for (int32_t i = start; i < end; ++i) sum += buf[i];
-  return static_cast<uint8_t>(sum);
+  return ByteSum(buf.data() + start, static_cast<size_t>(end - start));
 }
 
 void IoPack::EncryptRef(int32_t seed, int32_t seed2, std::span<uint8_t> buf, int32_t offset,

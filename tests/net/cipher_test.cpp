@@ -57,6 +57,18 @@ TEST(CipherTest, ScramblingIsTheTableDrivenShuffleThenXor) {
                                          183, 73, 15, 247, 68, 166, 78, 100}));
 }
 
+TEST(CipherTest, RangesLongerThanAFrameScrambleAsTheReferenceDoes) {
+  for (int32_t n : {2047, 2048, 2049, 2303, 4100}) {
+    for (int32_t seed : {0, 200, 254}) {
+      std::vector<uint8_t> bytes = Pattern(static_cast<size_t>(n) + 3);
+      std::vector<uint8_t> expected(bytes.begin() + 3, bytes.end());
+      expected = ReferenceScramble(seed, expected);
+      Cipher::EncRef(seed, bytes, 3, n);
+      ASSERT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin() + 3)) << "n=" << n << " seed=" << seed;
+    }
+  }
+}
+
 TEST(CipherTest, UnshuffleUndoesShuffleForEveryLength) {
   for (size_t n : {1u, 2u, 254u, 255u, 256u, 2048u}) {
     for (int32_t seed : {0, 17, 254, 2302}) {

@@ -194,6 +194,25 @@ TEST(IoPackChecksumTest, IsTheByteSumModulo256) {
   EXPECT_THROW(IoPack::Checksum(ones, 0, 257), std::out_of_range);
 }
 
+TEST(IoPackChecksumTest, MatchesAPlainByteSumAtEveryAlignmentAndLength) {
+  std::vector<uint8_t> bytes(2200);
+  uint32_t x = 12345;
+  for (auto& b : bytes) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(x >> 16);
+  }
+  for (int32_t start = 0; start < 40; ++start) {
+    for (int32_t length = 0; length <= 2100; length += (length < 300 ? 1 : 61)) {
+      uint32_t plain = 0;
+      for (int32_t i = start; i < start + length; ++i) plain += bytes[static_cast<size_t>(i)];
+      ASSERT_EQ(IoPack::Checksum(bytes, start, start + length), static_cast<uint8_t>(plain))
+          << start << "+" << length;
+    }
+  }
+  std::vector<uint8_t> high(2048, 255);
+  EXPECT_EQ(IoPack::Checksum(high, 0, 2048), static_cast<uint8_t>(255u * 2048u));
+}
+
 TEST(IoPackSeedTest, SeedBytesStayBelow255) {
   bool seen_high = false;
   for (int i = 0; i < 20000; ++i) {
