@@ -75,6 +75,10 @@ void IoClient::Update() {
   SendAll();
 }
 
+void IoClient::Receive() {
+  if (_soc && _state.load(std::memory_order_acquire) == State::Connected) ReadAll();
+}
+
 void IoClient::ReadAll() {
   if (!Connected() || !_soc || !_soc->PollRecv() || _bufReaderSize >= BUF_READER_SIZE) return;
   const int32_t n = _soc->Recv(_bufReader, _bufReaderSize);

@@ -52,6 +52,8 @@ class IoClient {
   // owner's callbacks throw) for a failure; a failed connect is raised by the first step after
   // it was reported. Does nothing before the connect completes and after Close.
   void Update();
+  // Only the reading half of Update: hands over the frames that have arrived, sends nothing.
+  void Receive();
 
   void Destroy() { Close(); }
   void Close();

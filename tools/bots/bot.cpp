@@ -1,5 +1,6 @@
 #include "tools/bots/bot.h"
 
+#include <chrono>
 #include <exception>
 
 #include "core/util.h"
@@ -7,6 +8,15 @@
 #include "net/message_type.h"
 
 using ioengine::MESSAGE_TYPE;
+
+namespace {
+
+int64_t SteadyMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
 
 Bot::Bot(BotOptions options) : _options(std::move(options)), _rng(_options.seed) {}
 
@@ -33,8 +43,26 @@ void Bot::Step(int64_t now) {
   if (Finished()) return;
   _now = now;
   if (_endRequested && _endAt == 0) _endAt = now + END_GRACE;
+  if (!Pump(true)) return;
+  if (_endAt != 0 && now >= _endAt && !Finished()) _phase = Phase::Done;
+  // Closed here, never from inside the client's own read.
+  if (Finished()) _client.Close();
+}
+
+void Bot::AwaitEcho() {
+  if (!PingInFlight()) return;
+  // An echo that has not come within a ping interval is not waited for any more.
+  if (SteadyMicros() - _pingSentUs > PING_INTERVAL * 1000) {
+    _pingSentUs = 0;
+    return;
+  }
+  if (Pump(false) && Finished()) _client.Close();
+}
+
+bool Bot::Pump(bool send) {
   try {
-    if (_client.ConnectFailed() || _client.Connected()) _client.Update();
+    if (send && (_client.ConnectFailed() || _client.Connected())) _client.Update();
+    if (!send) _client.Receive();
   } catch (const std::exception& e) {
     // A close after the game has ended, or while leaving, is the normal goodbye.
     if (_gotResult || _endRequested) {
@@ -43,11 +71,9 @@ void Bot::Step(int64_t now) {
     } else {
       Fail(e.what());
     }
-    return;
+    return false;
   }
-  if (_endAt != 0 && now >= _endAt && !Finished()) _phase = Phase::Done;
-  // Closed here, never from inside the client's own read.
-  if (Finished()) _client.Close();
+  return true;
 }
 
 std::span<IPacket* const> Bot::OnRequest() {
@@ -69,6 +95,8 @@ std::span<IPacket* const> Bot::OnRequest() {
         _ping = ioengine::PingMessage(MESSAGE_TYPE::PING, _now);
         _outgoing.push_back(&_ping);
         _lastPing = _now;
+        // The client frames and sends the list as soon as this returns.
+        _pingSentUs = SteadyMicros();
       }
     }
   } else if (_phase == Phase::Starting || _phase == Phase::Joining) {
@@ -123,7 +151,10 @@ void Bot::OnResponse(ByteReader& reader) {
     case MESSAGE_TYPE::PING: {
       ioengine::PingMessage res;
       res.Unpack(reader);
-      _rtts.push_back(Util::GetTimestamp() - res.timestamp);
+      if (_pingSentUs != 0 && res.timestamp == _ping.timestamp) {
+        _rtts.push_back(SteadyMicros() - _pingSentUs);
+        _pingSentUs = 0;
+      }
       break;
     }
     case MESSAGE_TYPE::GAME_END_EVENT: {

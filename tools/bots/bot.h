@@ -39,13 +39,17 @@ class Bot {
   void Step(int64_t now);
   // Sends END at the next step and closes once the game has answered or after END_GRACE.
   void RequestEnd();
+  // Between steps, while a ping is out: reads what has arrived, so that the echo is timed
+  // when it comes rather than at the next step.
+  void AwaitEcho();
+  bool PingInFlight() const { return _pingSentUs != 0 && !Finished(); }
 
   Phase GetPhase() const { return _phase; }
   bool Finished() const { return _phase == Phase::Done || _phase == Phase::Failed; }
   const std::string& Error() const { return _error; }
   uint64_t Snapshots() const { return _snapshots; }
   size_t UnitsSeen() const { return _unitsSeen; }
-  // Round-trip times of the answered pings, in ms.
+  // Round-trip times of the answered pings, in microseconds: from sending to reading the echo.
   const std::vector<int64_t>& RoundTrips() const { return _rtts; }
   bool GotResult() const { return _gotResult; }
   const std::string& ResultData() const { return _resultData; }
@@ -56,6 +60,8 @@ class Bot {
   void OnResponse(ByteReader& reader);
   void Fail(const std::string& text);
   void FillInput();
+  // Reads (and with send, then sends) through the client; false once finished by a failure.
+  bool Pump(bool send);
 
   BotOptions _options;
   IoClient _client;
@@ -63,6 +69,7 @@ class Bot {
   std::mt19937 _rng;
   int64_t _now = 0;
   int64_t _lastPing = 0;
+  int64_t _pingSentUs = 0;  // steady clock of the ping out, 0 when none
   int64_t _endAt = 0;
   bool _endRequested = false;
   bool _endSent = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "core/util.h"
@@ -27,7 +28,33 @@ int64_t Percentile(std::vector<int64_t> values, double p) {
   return values[static_cast<size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
+// Microseconds as milliseconds with two decimals.
+std::string Millis(int64_t micros) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(micros) / 1000.0);
+  return text;
+}
+
 }  // namespace
+
+void BotRunner::WaitUntil(int64_t next) {
+  // While pings are out, their bots read in short slices so that each echo is timed as it
+  // comes; otherwise the wait is one sleep.
+  for (;;) {
+    int64_t wait = next - Util::GetTimestamp();
+    if (wait <= 0) return;
+    bool awaiting = false;
+    for (auto& bot : _bots) {
+      bot->AwaitEcho();
+      awaiting = awaiting || bot->PingInFlight();
+    }
+    if (!awaiting) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
 
 std::optional<BotRunner::Options> BotRunner::ParseArgs(const std::vector<std::string>& args, std::string& error) {
   Options o;
@@ -153,8 +180,7 @@ int BotRunner::Run(const std::atomic<bool>& stop, std::ostream& out) {
       nextLine += 1000;
     }
     next += STEP_MSEC;
-    int64_t wait = next - Util::GetTimestamp();
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    WaitUntil(next);
   }
 
   int status = 0;
@@ -174,7 +200,8 @@ int BotRunner::Run(const std::atomic<bool>& stop, std::ostream& out) {
   if (played != static_cast<int>(_bots.size())) status = 1;
   if (_options.untilEnd && results != static_cast<int>(_bots.size())) status = 1;
   out << "bots: done: " << played << "/" << _bots.size() << " played, " << results << " results, " << snapshots
-      << " snapshots, rtt median " << Percentile(rtts, 0.5) << " ms, p99 " << Percentile(rtts, 0.99) << " ms"
+      << " snapshots, rtt median " << Millis(Percentile(rtts, 0.5)) << " ms, p99 " << Millis(Percentile(rtts, 0.99))
+      << " ms"
       << (status == 0 ? "" : " (FAILED)") << std::endl;
   return status;
 }
@@ -192,5 +219,5 @@ std::string BotRunner::Summary(int64_t elapsedMs) const {
   }
   return "t=" + std::to_string(elapsedMs / 1000) + "s playing " + std::to_string(playing) + "/" +
          std::to_string(_bots.size()) + " snapshots " + std::to_string(snapshots) + " units " + std::to_string(units) +
-         " rtt " + std::to_string(Percentile(rtts, 0.5)) + " ms";
+         " rtt " + Millis(Percentile(rtts, 0.5)) + " ms";
 }

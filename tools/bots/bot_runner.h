@@ -47,6 +47,8 @@ class BotRunner {
  private:
   bool ListGames(std::vector<ioengine::GameInfo>& games, std::string& error);
   std::string Summary(int64_t elapsedMs) const;
+  // Waits until the timestamp next, meanwhile letting bots with a ping out read its echo.
+  void WaitUntil(int64_t next);
 
   Options _options;
   std::vector<std::unique_ptr<Bot>> _bots;
