@@ -54,6 +54,18 @@ const Tables& TheTables() {
   return tables;
 }
 
+// The angle of (x, y) with both positive, in hundredths of a degree, to within about 0.001
+// degree: an odd polynomial of the smaller ratio, reflected about 45 degrees.
+double FirstQuadrantAngle(double y, double x) {
+  bool steep = y > x;
+  double r = steep ? x / y : y / x;
+  double r2 = r * r;
+  double atan = r * (0.99997726 + r2 * (-0.33262347 + r2 * (0.19354346 + r2 * (-0.11643287 +
+                r2 * (0.05265332 + r2 * -0.01172120)))));
+  double deg100 = atan * (18000.0 / std::numbers::pi);
+  return steep ? 9000.0 - deg100 : deg100;
+}
+
 // Built before main so that no lookup ever pays for the first-use check's construction.
 [[maybe_unused]] const Tables& kEagerTables = TheTables();
 
@@ -151,8 +163,8 @@ int32_t Math::Atan(int32_t y, int32_t x) {
   // low..high-1 with tan[i] <= ratio (low when there is none), so a guess from the library's
   // arctangent, walked to that index, gives the same answer in a step or two.
   const std::array<double, TABLE_SIZE>& tan = TheTables().tan;
-  double guess = std::atan2(static_cast<double>(y), static_cast<double>(x)) * (18000.0 / std::numbers::pi);
-  if (guess < 0) guess += D360;
+  double a = FirstQuadrantAngle(std::abs(static_cast<double>(y)), std::abs(static_cast<double>(x)));
+  double guess = x > 0 ? (y > 0 ? a : D360 - a) : (y > 0 ? D180 - a : D180 + a);
   int32_t i = Clamp(static_cast<int32_t>(guess), low, high - 1);
   while (i > low && tan[i] > ratio) --i;
   while (i + 1 < high && tan[i + 1] <= ratio) ++i;
