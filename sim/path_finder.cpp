@@ -75,16 +75,24 @@ void PathFinder::FindPath(int32_t unitId, PathFindCallback* cb, int32_t /*unitSi
   t2::Tile* start = _tileMap->GetTile(unit->_pos);
   t2::Tile* dest = _tileMap->GetTile(targetPos);
   if (start->Equal(*dest)) {
-    cb->SetFindPathResult(nullptr);
+    Reuse(cb->SetFindPathResult(nullptr));
     return;
   }
   t2::Tile* target = GetEmptyTile(*start, *dest);
   if (target == nullptr || target->Equal(*start)) {
-    cb->SetFindPathResult(nullptr);
+    Reuse(cb->SetFindPathResult(nullptr));
     return;
   }
-  // Always planned for a body one tile wide.
-  cb->SetFindPathResult(_astar->FindPath(*start, *target, 1, IoCommon::ALL_OBSTACLE_MASK, *_tileMap));
+  // Always planned for a body one tile wide, into a pooled path whose storage has grown.
+  std::unique_ptr<t2::Path> path = _pool.Acquire<t2::Path>();
+  if (!_astar->FindPath(*start, *target, 1, IoCommon::ALL_OBSTACLE_MASK, *_tileMap, *path)) {
+    _pool.Release(std::move(path));
+  }
+  Reuse(cb->SetFindPathResult(std::move(path)));
+}
+
+void PathFinder::Reuse(std::unique_ptr<t2::Path> path) {
+  if (path) _pool.Release(std::move(path));
 }
 
 const PathFinder::OffsetList& PathFinder::OffsetsToward(DIRECTION direction) {

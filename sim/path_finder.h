@@ -76,9 +76,13 @@ class PathFinder {
   void Destroy();
 
   size_t QueuedCount() const { return _reqs.size(); }
+  int PooledPathCount() const { return _pool.Count<t2::Path>(); }
   int PooledCount() const { return _pool.Count<PathFindReq>(); }
 
  private:
+  // Takes back a path object that a receiver no longer needs.
+  void Reuse(std::unique_ptr<t2::Path> path);
+
   std::deque<std::unique_ptr<PathFindReq>> _reqs;
   t2::Pool _pool;
   UnitLookup _units;

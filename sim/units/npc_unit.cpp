@@ -39,7 +39,7 @@ bool NpcUnit::Init(int32_t id, int32_t x, int32_t y, int32_t rotation, const std
   _curSpeed = 0;
   ClearTarget();
   _stopStartTime = 0;
-  _path.reset();
+  DropPath();
   _next = nullptr;
   _pathRequested = false;
   return true;
@@ -166,7 +166,7 @@ void NpcUnit::UpdateMove() {
   }
   if (_next == nullptr) _next = _path->Next();
   if (_next == nullptr) {
-    _path.reset();
+    DropPath();
     return;
   }
   if (!RotateToNextPos()) {
@@ -178,20 +178,20 @@ void NpcUnit::UpdateMove() {
   _curSpeed = std::min(_curSpeed + Accel(), Speed());
   if (_pos.Distance(_next->Pos()) <= 3 * _stat->speed()) {
     if (_path->IsLast(*_next)) {
-      _path.reset();
+      DropPath();
       _next = nullptr;
       return;
     }
     _next = _path->Next();
     if (_next == nullptr) {
-      _path.reset();
+      DropPath();
       return;
     }
   }
   _newTile = nullptr;
   if (TryStep(_newPos) || _newTile == nullptr) return;
   if (_path->IsLast(*_newTile)) {
-    _path.reset();
+    DropPath();
     _next = nullptr;
   } else {
     EnqueueFindPath();
@@ -213,7 +213,7 @@ bool NpcUnit::TurnHullToNext(bool turnTurret) {
 void NpcUnit::EnqueueFindPath() {
   std::optional<t2::Vector> waypoint = _game->GetNextWaypoint(_side);
   if (!waypoint) return;
-  _path.reset();
+  DropPath();
   _next = nullptr;
   int32_t x = t2::Rand::Next(waypoint->_x - WAYPOINT_SPREAD, waypoint->_x + WAYPOINT_SPREAD);
   int32_t y = t2::Rand::Next(waypoint->_y - WAYPOINT_SPREAD, waypoint->_y + WAYPOINT_SPREAD);
@@ -221,11 +221,17 @@ void NpcUnit::EnqueueFindPath() {
   _pathRequested = true;
 }
 
-void NpcUnit::SetFindPathResult(std::unique_ptr<t2::Path> path) {
+void NpcUnit::DropPath() {
+  if (_path) _spentPath = std::move(_path);
+}
+
+std::unique_ptr<t2::Path> NpcUnit::SetFindPathResult(std::unique_ptr<t2::Path> path) {
   // An answer nobody waits for belongs to an earlier life of this pooled object.
-  if (!_pathRequested) return;
+  if (!_pathRequested) return path;
   _pathRequested = false;
+  DropPath();
   _path = std::move(path);
   _next = nullptr;
   if (_path) _path->Smooth2(*_tileMap, this, 1, IoCommon::ALL_OBSTACLE_MASK);
+  return std::move(_spentPath);
 }

@@ -29,7 +29,7 @@ class NpcUnit : public BaseUnit, public PathFindCallback {
             UnitGame& game, t2::Physics& physics, t2::TileMap& tileMap) override;
   void Update() override;
 
-  void SetFindPathResult(std::unique_ptr<t2::Path> path) override;
+  std::unique_ptr<t2::Path> SetFindPathResult(std::unique_ptr<t2::Path> path) override;
   virtual bool UpdateAttack();
   virtual void UpdateMove();
   virtual bool CanAttack();
@@ -60,6 +60,8 @@ class NpcUnit : public BaseUnit, public PathFindCallback {
   // A step of _curSpeed along the hull into the same tile or a wholly empty one.
   bool TryStep(t2::Vector& newPos);
   void EnqueueFindPath();
+  // Stops following the path; its object is kept as the spent one.
+  void DropPath();
   void ClearTarget();
   bool TileConcealed() const;
   // Turns toward the next tile's centre; true when the direction was within 45 degrees.
@@ -74,6 +76,8 @@ class NpcUnit : public BaseUnit, public PathFindCallback {
   int32_t _targetId = 0;
   int64_t _stopStartTime = 0;
   std::unique_ptr<t2::Path> _path;
+  // The last finished path, kept for the path queue to reuse with the next answer.
+  std::unique_ptr<t2::Path> _spentPath;
   t2::Tile* _next = nullptr;
   bool _pathRequested = false;
 };

@@ -21,10 +21,23 @@ struct Answer {
 
 class RecordingCallback : public PathFindCallback {
  public:
-  void SetFindPathResult(std::unique_ptr<t2::Path> path) override {
+  std::unique_ptr<t2::Path> SetFindPathResult(std::unique_ptr<t2::Path> path) override {
     answers.push_back({true, std::move(path)});
+    return nullptr;
   }
   std::vector<Answer> answers;
+};
+
+// Keeps only the latest answer and hands the one before back, as a unit does.
+class HandingBackCallback : public PathFindCallback {
+ public:
+  std::unique_ptr<t2::Path> SetFindPathResult(std::unique_ptr<t2::Path> path) override {
+    seen.push_back(path.get());
+    std::swap(held, path);
+    return path;
+  }
+  std::unique_ptr<t2::Path> held;
+  std::vector<const t2::Path*> seen;
 };
 
 // A game-sized grid (50 x 50 tiles of 100) with live units and obstacles on it.
@@ -214,6 +227,33 @@ TEST_F(PathFinderTest, UnreachableTargetAnswersNoPath) {
   finder_->Update();
   ASSERT_EQ(cb.answers.size(), 1u);
   EXPECT_EQ(cb.answers[0].path, nullptr);
+}
+
+TEST_F(PathFinderTest, PathObjectsHandedBackAreSearchedIntoAgain) {
+  AddUnit(1, 0, 0);
+  HandingBackCallback cb;
+  for (int i = 0; i < 4; ++i) {
+    finder_->EnqueueFindPath(1, &cb, 1, Centre(10, 10 + i % 2));
+    finder_->Update();
+  }
+  ASSERT_EQ(cb.seen.size(), 4u);
+  ASSERT_NE(cb.seen[0], nullptr);
+  ASSERT_NE(cb.seen[1], nullptr);
+  EXPECT_NE(cb.seen[0], cb.seen[1]);
+  EXPECT_EQ(cb.seen[2], cb.seen[0]);
+  EXPECT_EQ(cb.seen[3], cb.seen[1]);
+  EXPECT_EQ(Last(*cb.held), std::make_pair(10, 11)) << "the reused object holds the new search";
+  EXPECT_EQ(finder_->PooledPathCount(), 1);
+  // A search without a path keeps its object in the pool and hands the receiver's back too.
+  finder_->EnqueueFindPath(1, &cb, 1, Centre(30, 30));
+  for (int32_t c = 29; c <= 31; ++c) {
+    for (int32_t r = 29; r <= 31; ++r) {
+      if (c != 30 || r != 30) AddObstacle(c, r);
+    }
+  }
+  finder_->Update();
+  EXPECT_EQ(cb.seen.back(), nullptr);
+  EXPECT_EQ(finder_->PooledPathCount(), 2);
 }
 
 TEST_F(PathFinderTest, UnitGoneFromTheGameGetsNoAnswer) {

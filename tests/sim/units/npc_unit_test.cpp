@@ -237,6 +237,27 @@ TEST_F(NpcUnitTest, AnNpcVehicleReachesTheEndOfItsPath) {
   EXPECT_GE(npc->X(), 250 - 90);
 }
 
+TEST_F(NpcUnitTest, AFinishedPathIsHandedBackWithTheNextAnswer) {
+  game.waypoint = t2::Vector(250, 50);
+  auto npc = game.Spawn<NpcTurretVehicleUnit>(10, kCannonTank, UP, 50, 50, 0);
+  game.Tick(*npc);
+  auto path = std::make_unique<t2::Path>();
+  path->Init(3);
+  for (int i = 0; i < 3; ++i) (*path)[i] = game.tileMap.GetTile(10 + i, 10);
+  const t2::Path* first = path.get();
+  EXPECT_EQ(npc->SetFindPathResult(std::move(path)), nullptr) << "nothing spent yet";
+  for (int i = 0; i < 15 && npc->CurrentPath() != nullptr; ++i) game.Tick(*npc);
+  ASSERT_EQ(npc->CurrentPath(), nullptr);
+  game.Tick(*npc);
+  ASSERT_TRUE(npc->PathRequested());
+  std::unique_ptr<t2::Path> spent = npc->SetFindPathResult(nullptr);
+  EXPECT_EQ(spent.get(), first);
+  // An answer nobody waits for comes straight back.
+  auto late = std::make_unique<t2::Path>();
+  const t2::Path* lateObject = late.get();
+  EXPECT_EQ(npc->SetFindPathResult(std::move(late)).get(), lateObject);
+}
+
 TEST_F(NpcUnitTest, ACriticalHitSlowsAnNpcVehicleUntilTheFireIsOut) {
   auto npc = game.Spawn<NpcNoTurretVehicleUnit>(10, kCannonTank, UP, 0, 0);
   npc->AddDamage(100, true);
