@@ -1,6 +1,7 @@
 #pragma once
 // A local game API server on a free loopback port, with the client pointed at it, and a
-// pump that stands in for the engine's frame loop.
+// pump that stands in for the engine's frame loop. With T2_TEST_API_STORE=file in the
+// environment every server keeps its players in a fresh store file instead of in memory.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "backend/helper.h"
 #include "backend/http_request.h"
 #include "platform/engine/platform.h"
+#include "platform/temp_dir.h"
 #include "tools/local_api/local_api_server.h"
 
 // A scripted reply: status, body, then an optional delay and headers.
@@ -31,6 +33,8 @@ inline LocalApiServer::Scripted Reply(
 
 class ApiTest : public ::testing::Test {
  protected:
+  t2::test::TempDir storeDir;
+  int stores = 0;
   std::unique_ptr<LocalApiServer> server;
   DateTime now = *DateTime::Parse("2026-12-26T00:00:00Z");
 
@@ -54,6 +58,9 @@ class ApiTest : public ::testing::Test {
   std::unique_ptr<LocalApiServer> MakeServer(LocalApiServer::Options options) {
     options.clock = [this] { return now; };
     options.seed = 7;
+    const char* store = std::getenv("T2_TEST_API_STORE");
+    if (options.storeFile.empty() && store != nullptr && std::string_view(store) == "file")
+      options.storeFile = storeDir.Path() / ("api-" + std::to_string(stores++) + ".db");
     return std::make_unique<LocalApiServer>(std::move(options));
   }
 

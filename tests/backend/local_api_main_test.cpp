@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "backend/helper.h"
 #include "data/game_server_api.h"
+#include "platform/temp_dir.h"
 #include "t2_paths.h"
 
 extern char** environ;
@@ -50,6 +52,9 @@ TEST(LocalApiMain, ServesTheGivenPortWithPreRegisteredPlayers) {
                                 std::to_string(maintenance),
                                 "--player",
                                 "bot-7=G_Tiger:3:1,U_M1:2"};
+  t2::test::TempDir storeDir;
+  if (const char* store = std::getenv("T2_TEST_API_STORE"); store && std::string(store) == "file")
+    args.insert(args.end(), {"--db", (storeDir.Path() / "players.db").string()});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

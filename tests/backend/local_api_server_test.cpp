@@ -407,6 +407,27 @@ TEST_F(LocalApiTest, AnOnlineBattlePaysTokensWithinTheDailyQuota) {
   EXPECT_FALSE(Act<EndMultiplayAck>(end)) << "the player was not in that game";
 }
 
+TEST_F(LocalApiTest, AClaimRefusedToAnotherPlayerLeavesTheResultForItsOwn) {
+  const std::string owner = Global::User.Id;
+  const std::string id =
+      ReportGame(zorvo::SIDE::UP, {UserStat{owner, 5, zorvo::SIDE::UP, 4, 0, 0, 0, 0}});
+  const User ownerRecord = Global::User;
+  SignUpAndIn("another-player-key");
+  EndMultiplayReq end;
+  end.Iid = Global::User.Daily.Token.Iid;
+  end.MatchId = id;
+  EXPECT_FALSE(Act<EndMultiplayAck>(end));
+  EXPECT_TRUE(server->State().Result(id)) << "a refused claim changes nothing";
+
+  Global::User = ownerRecord;
+  Global::User.Ott = server->State().Player(owner)->Ott;
+  end.Iid = Global::User.Daily.Token.Iid;
+  auto ack = Act<EndMultiplayAck>(end);
+  ASSERT_TRUE(ack);
+  EXPECT_EQ(ack->Score, 4);
+  EXPECT_FALSE(server->State().Result(id));
+}
+
 TEST_F(LocalApiTest, NamesAndAccountBindings) {
   SetNameReq name;
   name.Name = "abc";

@@ -27,11 +27,22 @@ int32_t Held(const User& user, ItemType type) {
 
 }  // namespace
 
-ApiState::ApiState(DataFiles tables, Clock clock, uint32_t seed)
-    : _clock(std::move(clock)), _rng(seed) {
+ApiState::ApiState(DataFiles tables, Clock clock, uint32_t seed, std::unique_ptr<ApiStore> store)
+    : _clock(std::move(clock)), _rng(seed), _store(store ? std::move(store) : ApiStore::InMemory()) {
   _tables.Init(tables);
   _bundle = DataBundle::Encode(tables);
   _maintenanceEnd = Now() + std::chrono::hours(1);
+  ApiStore::Contents kept = _store->Load();
+  for (auto& row : kept.players) {
+    std::string key = row.user.Id;
+    _players.emplace(std::move(key), PlayerState{std::move(row.user), row.adsIid, row.adsPid});
+  }
+  for (auto& b : kept.bindings) _bindings[{b.platform, b.socialId}] = b.userKey;
+  for (auto& [id, result] : kept.openResults) _results.emplace(id, std::move(result));
+  _nextIid = kept.nextIid;
+  _nextResult = kept.nextResult;
+  Log::Info("local api store " + _store->Location() + ": " + std::to_string(_players.size()) +
+            " players, " + std::to_string(_results.size()) + " unclaimed results");
 
   Open("maintenance", &ApiState::Maintenance);
   Open("verify-version", &ApiState::VerifyVersion);
@@ -75,7 +86,7 @@ void ApiState::Open(std::string_view path, bool (ApiState::*rule)(const Req&, Ac
   _routes[std::string(path)] = [this, rule](const std::string& body) -> Reply {
     Req req = body.empty() ? Req{} : Helper::Parse<Req>(body);
     Ack ack;
-    if (!(this->*rule)(req, ack)) return {200, Refusal(0)};
+    if (!(this->*rule)(req, ack)) return Refuse(0);
     return {200, nlohmann::json(ack).dump()};
   };
 }
@@ -87,18 +98,16 @@ void ApiState::Lobby(std::string_view path,
                                 name = std::string(path)](const std::string& body) -> Reply {
     Req req = Helper::Parse<Req>(body);
     auto it = _players.find(req.Id);
-    if (it == _players.end()) return {200, Refusal(0)};
+    if (it == _players.end()) return Refuse(0);
     PlayerState& player = it->second;
     if (req.Ott != player.user.Ott) {
       Log::Info("stale token refused on " + name);
-      return {200, Refusal(player.user.Ott)};
+      return Refuse(player.user.Ott);
     }
     Ack ack;
-    User before = player.user;
-    if (!(this->*rule)(player, req, ack)) {
-      player.user = std::move(before);  // a refused action changes nothing
-      return {200, Refusal(player.user.Ott)};
-    }
+    TouchPlayer(req.Id);
+    // A refused action changes nothing: Handle undoes it.
+    if (!(this->*rule)(player, req, ack)) return Refuse(player.user.Ott);
     player.user.Ott = NewToken();
     ack.Ott = player.user.Ott;
     return {200, nlohmann::json(ack).dump()};
@@ -109,14 +118,99 @@ ApiState::Reply ApiState::Handle(std::string_view path, const std::string& body)
   std::lock_guard lock(_mutex);
   auto route = _routes.find(path);
   if (route == _routes.end()) return {405, "Method Not Allowed"};
+  Begin();
+  Reply reply;
   try {
-    return route->second(body);
+    reply = route->second(body);
   } catch (const InvalidDataError& e) {
-    return {400, std::string("bad request: ") + e.what()};
+    reply = {400, std::string("bad request: ") + e.what()};
   } catch (const std::exception& e) {
     Log::Error("local api " + std::string(path) + " failed: " + e.what());
+    reply = {500, "Internal Server Error"};
+  }
+  if (reply.status != 200 || _changes.refused) {
+    Revert();
+    return reply;
+  }
+  try {
+    Commit();
+  } catch (const StoreError& e) {
+    Log::Error("local api " + std::string(path) + " not stored: " + e.what());
     return {500, "Internal Server Error"};
   }
+  return reply;
+}
+
+ApiState::Reply ApiState::Refuse(int32_t ott) {
+  _changes.refused = true;
+  return {200, Refusal(ott)};
+}
+
+void ApiState::Begin() {
+  _changes = Changes{};
+  _changes.nextIid = _nextIid;
+  _changes.nextResult = _nextResult;
+}
+
+void ApiState::TouchPlayer(const std::string& key) {
+  if (_changes.players.count(key) != 0) return;
+  auto it = _players.find(key);
+  _changes.players.emplace(key, it == _players.end() ? std::nullopt
+                                                     : std::optional<PlayerState>(it->second));
+}
+
+void ApiState::TouchResult(const std::string& id) {
+  if (_changes.results.count(id) != 0) return;
+  auto it = _results.find(id);
+  _changes.results.emplace(
+      id, it == _results.end() ? std::nullopt : std::optional<GameEnd>(it->second));
+}
+
+void ApiState::Commit() {
+  const bool counters = _nextIid != _changes.nextIid || _nextResult != _changes.nextResult;
+  if (_changes.players.empty() && _changes.results.empty() && _changes.bindings.empty() &&
+      !counters)
+    return;
+  try {
+    _store->Begin();
+    for (const auto& [key, before] : _changes.players)
+      if (auto it = _players.find(key); it != _players.end())
+        _store->SavePlayer({it->second.user, it->second.adsIid, it->second.adsPid});
+    for (const auto& [id, before] : _changes.results) {
+      if (auto it = _results.find(id); it != _results.end())
+        _store->SaveResult(id, it->second);
+      else if (before)
+        _store->ClaimResult(id);
+    }
+    for (const auto& binding : _changes.bindings)
+      _store->SaveBinding({binding.first, binding.second, _bindings.at(binding)});
+    if (counters) _store->SaveCounters(_nextIid, _nextResult);
+    _store->Commit();
+  } catch (const StoreError&) {
+    _store->Rollback();
+    Revert();
+    throw;
+  }
+  _changes = Changes{};
+}
+
+void ApiState::Revert() {
+  for (auto& [key, before] : _changes.players) {
+    if (before)
+      _players[key] = std::move(*before);
+    else
+      _players.erase(key);
+  }
+  for (auto& [id, before] : _changes.results) {
+    if (before)
+      _results[id] = std::move(*before);
+    else
+      _results.erase(id);
+  }
+  for (const auto& binding : _changes.bindings) _bindings.erase(binding);
+  _nextIid = _changes.nextIid;
+  _nextResult = _changes.nextResult;
+  _changes = Changes{};
 }
 
 int32_t ApiState::NewToken() {
@@ -178,9 +272,12 @@ User ApiState::NewUser(const std::string& key, int32_t utcOffset) const {
 bool ApiState::RegisterPlayer(const std::string& userKey, const std::vector<Unit>& units) {
   std::lock_guard lock(_mutex);
   if (userKey.empty() || _players.count(userKey) != 0) return false;
+  Begin();
+  TouchPlayer(userKey);
   PlayerState state{NewUser(userKey, 0), 0, {}};
   for (const Unit& unit : units) state.user.Units[unit.Uid] = unit;
   _players.emplace(userKey, std::move(state));
+  Commit();
   return true;
 }
 
@@ -195,7 +292,10 @@ bool ApiState::SetPlayer(const User& user) {
   std::lock_guard lock(_mutex);
   auto it = _players.find(user.Id);
   if (it == _players.end()) return false;
+  Begin();
+  TouchPlayer(user.Id);
   it->second.user = user;
+  Commit();
   return true;
 }
 
@@ -257,6 +357,7 @@ int32_t ApiState::Energy(const User& user) const { return Helper::GetEnergy(user
 std::optional<GameEnd> ApiState::TakeResult(const std::string& matchId) {
   auto it = _results.find(matchId);
   if (it == _results.end()) return std::nullopt;
+  TouchResult(matchId);
   GameEnd result = it->second;
   _results.erase(it);
   return result;
@@ -280,6 +381,7 @@ bool ApiState::VerifyVersion(const VerifyVersionReq& req, VerifyVersionAck& ack)
 bool ApiState::SignUp(const SignUpReq& req, SignUpAck& ack) {
   if (req.UserKey.empty() || req.UserKey.size() > 64 || _players.count(req.UserKey) != 0)
     return false;
+  TouchPlayer(req.UserKey);
   _players.emplace(req.UserKey, PlayerState{NewUser(req.UserKey, req.UtcOffset), 0, {}});
   ack.UserKey = req.UserKey;
   Log::Info("signed up a new player");
@@ -289,6 +391,7 @@ bool ApiState::SignUp(const SignUpReq& req, SignUpAck& ack) {
 bool ApiState::SignIn(const SignInReq& req, SignInAck& ack) {
   auto it = _players.find(req.Id);
   if (it == _players.end()) return false;
+  TouchPlayer(req.Id);
   it->second.user.Ott = NewToken();
   ack.User = it->second.user;
   ack.Ott = ack.User.Ott;
@@ -323,6 +426,7 @@ bool ApiState::PostServerInfo(const PostServerInfoReq& req, PostServerInfoAck& a
 bool ApiState::GameEndReport(const PostGameEndReq& req, PostGameEndAck& ack) {
   std::string id = "r" + std::to_string(_nextResult++);
   GameEnd stored = req.GameEnd;
+  TouchResult(id);
   _results[id] = stored;
   ack.Result = true;
   ack.GameEnd = std::move(stored);
@@ -349,8 +453,8 @@ bool ApiState::AccountBind(PlayerState& p, const AccountBindingReq& req, Account
     ack.Result = AccountBinding::Failure;
     return true;
   }
-  std::string key = std::to_string(int(req.AccountPlatform)) + ":" + req.SocialId;
-  auto [it, added] = _bindings.emplace(key, p.user.Id);
+  auto [it, added] = _bindings.emplace(std::pair(int32_t(req.AccountPlatform), req.SocialId), p.user.Id);
+  if (added) _changes.bindings.push_back(it->first);
   ack.Result =
       added || it->second == p.user.Id ? AccountBinding::Success : AccountBinding::AlreadyExist;
   ack.UserId = it->second;

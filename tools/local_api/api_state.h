@@ -1,10 +1,12 @@
 #pragma once
 // The local game API's players, battle results and battle servers, and the plausible rules it
-// answers each route with: spend the cost, grant the item, hand out the next token.
+// answers each route with: spend the cost, grant the item, hand out the next token. Players,
+// results and bindings live in a store; a request's changes are committed before its reply.
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -15,6 +17,7 @@
 #include "backend/api_catalogue.h"
 #include "backend/static_data.h"
 #include "backend/user.h"
+#include "tools/local_api/api_store.h"
 
 class ApiState {
  public:
@@ -25,15 +28,18 @@ class ApiState {
     std::string body;
   };
 
-  // `tables` are the texts that the version check bundles; they must load.
-  ApiState(DataFiles tables, Clock clock = {}, uint32_t seed = std::random_device{}());
+  // `tables` are the texts that the version check bundles; they must load. The players come
+  // from `store` (none: a new store in memory).
+  ApiState(DataFiles tables, Clock clock = {}, uint32_t seed = std::random_device{}(),
+           std::unique_ptr<ApiStore> store = nullptr);
 
   // Answers one request of the catalogue (path without the leading "/"); the caller has
-  // checked the verb.
+  // checked the verb. What the request changes is committed before this returns; a refused or
+  // failed request changes nothing.
   Reply Handle(std::string_view path, const std::string& body);
 
   // A new player with the starting record, plus the given units (owned at their levels).
-  // Returns false when the key is taken.
+  // Returns false when the key is taken; StoreError when the store cannot be written.
   bool RegisterPlayer(const std::string& userKey, const std::vector<Unit>& units = {});
   std::optional<User> Player(const std::string& userKey) const;
   // Replaces a player's record (tests put a player into a state directly).
@@ -59,10 +65,28 @@ class ApiState {
     ServerInfo info;
     DateTime heard;
   };
+  // What the request in progress changed, with the values before, so that it can be written in
+  // one transaction or undone.
+  struct Changes {
+    std::map<std::string, std::optional<PlayerState>> players;
+    std::map<std::string, std::optional<GameEnd>> results;
+    std::vector<std::pair<int32_t, std::string>> bindings;  // added
+    int32_t nextIid = 0;
+    int32_t nextResult = 0;
+    bool refused = false;
+  };
   template <class Req, class Ack>
   void Lobby(std::string_view path, bool (ApiState::*rule)(PlayerState&, const Req&, Ack&));
   template <class Req, class Ack>
   void Open(std::string_view path, bool (ApiState::*rule)(const Req&, Ack&));
+
+  void Begin();
+  void TouchPlayer(const std::string& key);
+  void TouchResult(const std::string& id);
+  Reply Refuse(int32_t ott);
+  // Writes the changes in one transaction; when that fails, undoes them and throws StoreError.
+  void Commit();
+  void Revert();
 
   DateTime Now() const { return _clock ? _clock() : DateTime::UtcNow(); }
   int32_t NewToken();
@@ -110,9 +134,11 @@ class ApiState {
   std::string _bundle;
   Clock _clock;
   std::mt19937 _rng;
+  std::unique_ptr<ApiStore> _store;
+  Changes _changes;
   std::map<std::string, std::function<Reply(const std::string&)>, std::less<>> _routes;
   std::map<std::string, PlayerState> _players;
-  std::map<std::string, std::string> _bindings;  // platform account -> user key
+  std::map<std::pair<int32_t, std::string>, std::string> _bindings;  // platform account -> key
   std::map<std::string, GameEnd> _results;
   std::map<std::pair<std::string, int32_t>, ServerEntry> _servers;
   int32_t _nextIid = 1;

@@ -46,8 +46,9 @@ DataFiles LocalApiServer::ReadTables(const std::filesystem::path& dir) {
 
 LocalApiServer::LocalApiServer(Options options) : _options(std::move(options)) {
   auto dir = _options.tablesDir.empty() ? DefaultTablesDir() : _options.tablesDir;
-  _state = std::make_unique<ApiState>(ReadTables(dir), _options.clock,
-                                      _options.seed.value_or(std::random_device{}()));
+  _state = std::make_unique<ApiState>(
+      ReadTables(dir), _options.clock, _options.seed.value_or(std::random_device{}()),
+      _options.storeFile.empty() ? nullptr : ApiStore::Open(_options.storeFile));
 }
 
 LocalApiServer::~LocalApiServer() { Stop(); }

@@ -1,7 +1,8 @@
 #pragma once
 // A stand-in for the game API server on one machine: every route of the catalogue by exact
 // verb and path over HTTP (HTTPS when given a certificate and key) on loopback, players kept
-// in memory, a second port for the maintenance query, and replies that tests can script.
+// in a store file or in memory, a second port for the maintenance query, and replies that tests
+// can script.
 
 #include <chrono>
 #include <cstdint>
@@ -29,6 +30,7 @@ struct LocalApiOptions {
   std::filesystem::path tablesDir;  // empty: "Tables" under the resource root
   ApiState::Clock clock;            // empty: the wall clock
   std::optional<uint32_t> seed;     // of the gacha, advert and box draws
+  std::filesystem::path storeFile;  // empty: players kept in memory only
 };
 
 class LocalApiServer {
@@ -51,6 +53,7 @@ class LocalApiServer {
     int port = 0;
   };
 
+  // StoreError when the store file cannot be opened.
   explicit LocalApiServer(Options options = {});
   ~LocalApiServer();
   LocalApiServer(const LocalApiServer&) = delete;

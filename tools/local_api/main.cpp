@@ -1,10 +1,14 @@
 // local-api: the local game API server, for running the whole system on one machine.
 //   local-api [--port N] [--maintenance-port N] [--host ADDRESS] [--cert FILE --key FILE]
-//             [--tables DIR] [--player KEY=UID:LEVEL[:PROMOTION][,UID:LEVEL...]]...
+//             [--tables DIR] [--db FILE | --memory]
+//             [--player KEY=UID:LEVEL[:PROMOTION][,UID:LEVEL...]]...
+// --db keeps the players in a store file (made when missing); --memory, the default, keeps
+// them until the process ends. A pre-registered player already in the store is left alone.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,7 +19,7 @@ namespace {
 
 void Usage() {
   std::cerr << "usage: local-api [--port N] [--maintenance-port N] [--host ADDRESS]\n"
-               "                 [--cert FILE --key FILE] [--tables DIR]\n"
+               "                 [--cert FILE --key FILE] [--tables DIR] [--db FILE | --memory]\n"
                "                 [--player KEY=UID:LEVEL[:PROMOTION][,UID:LEVEL...]]...\n";
 }
 
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
   options.maintenancePort = 0;
   std::vector<std::pair<std::string, std::vector<Unit>>> players;
   bool maintenanceGiven = false;
+  bool memory = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -88,6 +93,11 @@ int main(int argc, char** argv) {
       options.keyFile = value();
     } else if (arg == "--tables") {
       options.tablesDir = value();
+    } else if (arg == "--db") {
+      options.storeFile = value();
+      if (options.storeFile.empty()) return Usage(), 2;
+    } else if (arg == "--memory") {
+      memory = true;
     } else if (arg == "--player") {
       std::string key;
       std::vector<Unit> units;
@@ -106,6 +116,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!maintenanceGiven) options.maintenancePort = 0;
+  if (memory && !options.storeFile.empty()) {
+    std::cerr << "local-api: --db and --memory exclude each other\n";
+    return 2;
+  }
+  std::set<std::string> keys;
+  for (const auto& [key, units] : players) {
+    if (!keys.insert(key).second) {
+      std::cerr << "local-api: player registered twice\n";
+      return 2;
+    }
+  }
 
   // Signals are taken by this thread alone, so the serving threads must inherit the mask.
   sigset_t signals;
@@ -117,13 +138,16 @@ int main(int argc, char** argv) {
   try {
     LocalApiServer server(options);
     for (const auto& [key, units] : players) {
-      if (!server.State().RegisterPlayer(key, units)) {
-        std::cerr << "local-api: player registered twice\n";
-        return 2;
-      }
-      Log::Info("pre-registered a player with " + std::to_string(units.size()) + " units");
+      if (server.State().RegisterPlayer(key, units))
+        Log::Info("pre-registered a player with " + std::to_string(units.size()) + " units");
+      else
+        Log::Info("a pre-registered player is already in the store; left as it is");
     }
     if (!server.Start()) return 1;
+    std::cout << "local-api store "
+              << (options.storeFile.empty() ? std::string("in memory (nothing is kept)")
+                                            : options.storeFile.string())
+              << std::endl;
     std::cout << "local-api listening on " << server.BaseUrl() << " maintenance port "
               << server.MaintenancePort() << std::endl;
     int received = 0;
