@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     if (!server.Start()) return 1;
     std::cout << "local-api store "
               << (options.storeFile.empty() ? std::string("in memory (nothing is kept)")
-                                            : options.storeFile.string())
+                                            : std::filesystem::absolute(options.storeFile).string())
               << std::endl;
     std::cout << "local-api listening on " << server.BaseUrl() << " maintenance port "
               << server.MaintenancePort() << std::endl;
