@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -236,23 +237,37 @@ TEST_F(ApiSilentServerTest, EveryCallHasATimeLimit) {
 }
 
 TEST_F(ApiTest, AbandonedCallNeverWritesIntoFreedObjects) {
-  std::atomic<bool> go{false};
-  Serve([&](TcpSocket& c) {
-    WaitFor([&] { return go.load(); });
-    c.Send(Frame(Reply()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  });
-  {
+  for (bool clientGoesToo : {true, false}) {
+    SCOPED_TRACE(clientGoesToo ? "routine, client and reply object go" : "routine and reply object go");
+    request_seen_ = false;
+    std::atomic<bool> go{false};
+    std::atomic<bool> closedByCaller{false};
+    Serve([&](TcpSocket& c) {
+      WaitFor([&] { return go.load(); });
+      // The abandoned worker stops and closes its connection; the reply comes too late.
+      std::array<uint8_t, 16> buf{};
+      closedByCaller = WaitFor([&] { return c.PollRecv(); }) && c.Recv(buf, 0) <= 0;
+      c.Send(Frame(Reply()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
     auto api = std::make_unique<API>();
-    auto response = std::make_unique<GameInfoListResponse>();
-    auto routine = api->Call("127.0.0.1", port_, request_msg_, *response);
-    routine.Step();
-    WaitFor([&] { return request_seen_.load(); });
-    // The caller leaves mid-call: routine, client and reply object all go.
+    {
+      auto response = std::make_unique<GameInfoListResponse>();
+      auto routine = api->Call("127.0.0.1", port_, request_msg_, *response);
+      EXPECT_TRUE(routine.Step());
+      WaitFor([&] { return request_seen_.load(); });
+      // The caller leaves mid-call.
+      if (clientGoesToo) api.reset();
+    }
+    go = true;
+    server_.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(closedByCaller);
+    // An abandoned call is never completed, not even by the reply that came after it.
+    if (api) {
+      EXPECT_EQ(api->Error(), API::IN_PROGRESS);
+    }
   }
-  go = true;
-  server_.join();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 }  // namespace

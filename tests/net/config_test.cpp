@@ -7,15 +7,13 @@
 #include <fstream>
 #include <string>
 
+#include "platform/temp_dir.h"
+
 namespace {
 
 // Writes a configuration file of its own for each case and captures standard output.
 class ConfigTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
-  }
   bool Load(const std::string& text) {
     std::ofstream(path_, std::ios::binary) << text;
     ::testing::internal::CaptureStdout();
@@ -23,8 +21,9 @@ class ConfigTest : public ::testing::Test {
     out_ = ::testing::internal::GetCapturedStdout();
     return ok;
   }
-  std::filesystem::path path_ = std::filesystem::path(::testing::TempDir()) /
-                                ("config_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".json");
+  // A folder of this process's own, so that suites running side by side never share a file.
+  t2::test::TempDir dir_;
+  std::filesystem::path path_ = dir_.Path() / "config.json";
   std::string out_;
 };
 
@@ -133,7 +132,7 @@ TEST_F(ConfigTest, BrokenFilesFailWithTheConsoleLine) {
   EXPECT_TRUE(out_.starts_with("LoadConfig failed:")) << out_;
 
   ::testing::internal::CaptureStdout();
-  EXPECT_FALSE(Config::LoadConfig((std::filesystem::path(::testing::TempDir()) / "no_such_config.json").string()));
+  EXPECT_FALSE(Config::LoadConfig((dir_.Path() / "no_such_config.json").string()));
   EXPECT_TRUE(::testing::internal::GetCapturedStdout().starts_with("LoadConfig failed:"));
 }
 

@@ -10,6 +10,7 @@
 #include "net/local_socket.h"
 #include "net/messages/ping.h"
 #include "net/socket_test_util.h"
+#include "net/tcp_socket.h"
 
 namespace {
 
@@ -259,15 +260,29 @@ TEST(IoClientConnect, StepBeforeInitDoesNothing) {
 
 TEST(IoClientConnect, DestroyingWhileConnectingIsSafe) {
   auto listener = nettest::Listener();
-  for (int i = 0; i < 30; ++i) {
+  nettest::LogCapture log;
+  std::vector<std::unique_ptr<TcpSocket>> accepted;
+  std::vector<Owner> owners(30);
+  for (Owner& owner : owners) {
     auto client = std::make_unique<IoClient>();
-    Owner owner;
     owner.Init(*client, "127.0.0.1", listener->LocalPort());
     client.reset();
-    while (listener->Accept()) {
-    }
+    while (auto conn = listener->Accept()) accepted.push_back(std::move(conn));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  while (auto conn = listener->Accept()) accepted.push_back(std::move(conn));
+  // Nothing reaches an owner, no completion is reported, and every connection that got
+  // through was closed by its abandoned client rather than left open.
+  for (const Owner& owner : owners) {
+    EXPECT_EQ(owner.request_ends, 0);
+    EXPECT_TRUE(owner.kinds.empty());
+  }
+  EXPECT_FALSE(log.Contains("OnConnect"));
+  std::array<uint8_t, 16> buf{};
+  for (auto& conn : accepted) {
+    ASSERT_TRUE(WaitFor([&] { return conn->PollRecv(); }));
+    EXPECT_LE(conn->Recv(buf, 0), 0);
+  }
 }
 
 class IoClientLocalTest : public ::testing::Test {

@@ -109,6 +109,8 @@ TEST_F(TcpSocketTest, BadPortFailsAtOnceOnTheCallingThread) {
   EXPECT_EQ(r.thread, std::this_thread::get_id());
 }
 
+// A completion may still run while the destructor waits for it; none may start once the
+// destructor has returned.
 TEST_F(TcpSocketTest, DestroyingDuringAConnectNeverCallsBack) {
   auto called_after = std::make_shared<std::atomic<int>>(0);
   for (int i = 0; i < 40; ++i) {
@@ -118,8 +120,8 @@ TEST_F(TcpSocketTest, DestroyingDuringAConnectNeverCallsBack) {
       client.Connect("127.0.0.1", listener_->LocalPort(), [destroyed, called_after](std::error_code) {
         if (destroyed->load()) ++*called_after;
       });
-      destroyed->store(true);
     }
+    destroyed->store(true);
     while (listener_->Accept()) {
     }
   }
