@@ -255,7 +255,7 @@ void GameLogic::SendGameResponseAll() {
     _units[i]->PassActions(_scratchActions);
   }
   for (const auto& [peerKey, unitId] : _peerKeyIdMap) {
-    BaseUnit* own = GetUnitById(unitId);
+    BaseUnit* own = GetUnitByPeer(peerKey);
     res.seq = own != nullptr ? own->Seq() : 0;
     _output.SendResponse(peerKey, res);
   }
@@ -291,7 +291,7 @@ void GameLogic::HandleStart(int peerKey, ByteReader& reader) {
   req.userData.clear();
   req.Unpack(reader);
   // One unit per peer at a time, and one check at a time.
-  BaseUnit* current = GetUnitById(GetUnitIdByPeer(peerKey));
+  BaseUnit* current = GetUnitByPeer(peerKey);
   if (StartCheckPending(peerKey) || (current != nullptr && !current->Dead())) {
     SendErrorEventByPeer(peerKey, IoError::CREATE_USER_ERROR, "create user unit error: already started");
     return;
@@ -304,7 +304,7 @@ void GameLogic::HandleGame(int peerKey, ByteReader& reader) {
   if (it == _peerKeyIdMap.end()) return;
   ioengine::GameRequest& req = _msg->gameReq;
   req.Unpack(reader);
-  BaseUnit* unit = GetUnitById(it->second);
+  BaseUnit* unit = GetUnitByPeer(peerKey);
   UserUnit* user = unit != nullptr ? unit->AsUser() : nullptr;
   if (user == nullptr) return;
   user->SetInput(req.seq, req.moveDirection, req.moveDown, req.attackId, req.attackDown, req.attackDirection,
@@ -315,7 +315,7 @@ void GameLogic::HandleEnd(int peerKey, ByteReader& reader) {
   auto it = _peerKeyIdMap.find(peerKey);
   if (it == _peerKeyIdMap.end()) return;
   _msg->endReq.Unpack(reader);
-  BaseUnit* unit = GetUnitById(it->second);
+  BaseUnit* unit = GetUnitByPeer(peerKey);
   if (unit == nullptr) {
     Log::Error("cannot find unit:" + std::to_string(it->second));
     return;
@@ -329,7 +329,7 @@ void GameLogic::HandleUpdate(int peerKey, ByteReader& reader) {
   ioengine::UpdateRequest& req = _msg->updateReq;
   req.userData.clear();
   req.Unpack(reader);
-  BaseUnit* unit = GetUnitById(it->second);
+  BaseUnit* unit = GetUnitByPeer(peerKey);
   UserUnit* user = unit != nullptr ? unit->AsUser() : nullptr;
   if (user != nullptr) {
     user->DoUpdate(req.userData);
@@ -411,6 +411,10 @@ void GameLogic::DestroyUnit(int id) {
   std::unique_ptr<BaseUnit> unit = std::move(it->second);
   _unitMap.erase(it);
   RemoveUnit(_units, id);
+  // The id goes back to the pool: the peer stays in the game without a unit, and must not
+  // follow the id to the unit that gets it next.
+  auto peer = _peerKeyIdMap.find(unit->PeerKey());
+  if (peer != _peerKeyIdMap.end() && peer->second == id) peer->second = NO_UNIT;
   _gameMode->OnDestroyUnit(id);
   // The unit hands itself back to its class's pool.
   BaseUnit& body = *unit;
@@ -420,12 +424,12 @@ void GameLogic::DestroyUnit(int id) {
 
 void GameLogic::DestroyUser(int peerKey) {
   _startChecks.erase(peerKey);
-  auto it = _peerKeyIdMap.find(peerKey);
-  if (it == _peerKeyIdMap.end()) return;
-  int unitId = it->second;
+  BaseUnit* unit = GetUnitByPeer(peerKey);
+  _peerKeyIdMap.erase(peerKey);
+  if (unit == nullptr) return;
+  int unitId = unit->Id();
   _gameMode->OnDestroyUser(unitId);
   DestroyUnit(unitId);
-  _peerKeyIdMap.erase(peerKey);
 }
 
 BaseUnit* GameLogic::GetUnitById(int id) const {
@@ -434,8 +438,15 @@ BaseUnit* GameLogic::GetUnitById(int id) const {
 }
 
 int GameLogic::GetUnitIdByPeer(int peerKey) const {
+  BaseUnit* unit = GetUnitByPeer(peerKey);
+  return unit != nullptr ? unit->Id() : -1;
+}
+
+BaseUnit* GameLogic::GetUnitByPeer(int peerKey) const {
   auto it = _peerKeyIdMap.find(peerKey);
-  return it != _peerKeyIdMap.end() ? it->second : -1;
+  if (it == _peerKeyIdMap.end()) return nullptr;
+  BaseUnit* unit = GetUnitById(it->second);
+  return unit != nullptr && unit->PeerKey() == peerKey ? unit : nullptr;
 }
 
 void GameLogic::RemoveUnit(std::vector<BaseUnit*>& units, int id) {

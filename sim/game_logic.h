@@ -40,6 +40,8 @@ class GameLogic {
   static constexpr int OBSTACLE_ID_BASE = 512;
   // x of CreateUnit that means "no position".
   static constexpr int NO_POSITION = 2147483647;
+  // The unit id of a peer whose unit has been destroyed.
+  static constexpr int NO_UNIT = -1;
 
   explicit GameLogic(GameOutput& output);
   ~GameLogic();
@@ -93,6 +95,8 @@ class GameLogic {
   GameMode& GetGameMode() { return *_gameMode; }
   // The unit id of a peer's unit, or -1.
   int GetUnitIdByPeer(int peerKey) const;
+  // The peer's unit, or null: only a unit that still carries the peer's key.
+  BaseUnit* GetUnitByPeer(int peerKey) const;
   const std::unordered_map<int, int>& PeerUnits() const { return _peerKeyIdMap; }
 
   template <class T>

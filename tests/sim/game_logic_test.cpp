@@ -45,6 +45,20 @@ class GameLogicTest : public ::testing::Test {
     G().ProcessStartRequest(peer, req);
     return G().GetUnitIdByPeer(peer);
   }
+  // A player through JOIN and START with the player check of the fake API.
+  int CheckedPlayer(int peer, UID uid, const std::string& userId) {
+    h.Api().AddPlayer(userId, uid, 1, 0);
+    h.Join(peer);
+    h.Start(peer, h.StartMsg(userId, uid));
+    return G().GetUnitIdByPeer(peer);
+  }
+  // A computer unit that comes and goes at once: its id goes back to the pool's tail.
+  int PassingNpc() {
+    int id = G().CreateUnit(static_cast<uint16_t>(UID::G_RIFLE), kUp, "", 1, nullptr, nullptr,
+                            Rules().SpawnLogic().GetUnitByUID(static_cast<uint16_t>(UID::G_RIFLE)), 450, 450, 0);
+    G().DestroyUnit(id);
+    return id;
+  }
   BaseUnit& U(int id) { return *G().GetUnitById(id); }
   void Hit(int attacker, int target, int damage, int elapsed, int radius = 0, int x = 0, int y = 0) {
     G().EnqueueDamage(U(attacker), kTurretCannon, damage, 1000, radius, elapsed, target, x, y, radius > 0, false);
@@ -259,6 +273,53 @@ TEST_F(GameLogicTest, APeerThatLeavesLosesItsUnitAtOnceAndHearsNothingMore) {
   h.Tick(2);
   EXPECT_EQ(h.Count(1, MESSAGE_TYPE::GAME), before);
   EXPECT_EQ(h.Count(2, MESSAGE_TYPE::GAME), 2u);
+}
+
+// Ids come back first in, first out: after enough creations a removed player's id goes to a
+// newcomer, and nothing the old peer sends or does may reach the newcomer's unit.
+TEST_F(GameLogicTest, APeerWhoseBodyWasRemovedNeverReachesTheUnitThatGetsItsIdNext) {
+  for (bool leaves : {false, true}) {
+    SCOPED_TRACE(leaves ? "the old peer leaves" : "the old peer starts again");
+    Start(Json(EmptyMission()));
+    h.ClearReceived();
+    int old = CheckedPlayer(1, UID::U_Sherman, "p1");
+    ASSERT_GT(old, 0);
+    Hit(old, old, U(old).Hp(), 0);
+    h.Tick(52);  // the death, then the removal of the body 5000 ms later
+    ASSERT_EQ(G().GetUnitById(old), nullptr);
+    EXPECT_EQ(G().GetUnitIdByPeer(1), -1);
+    EXPECT_EQ(G().UserCount(), 1);  // still in the game, without a unit
+    // Every other free id is handed out once, so the old one is next.
+    int ahead = GameLogic::MAX_UNIT_ID - 1 - static_cast<int>(G().GetUnitList().size());
+    for (int i = 0; i < ahead; ++i) ASSERT_NE(PassingNpc(), old);
+    int newcomer = CheckedPlayer(2, UID::G_Panzer4, "p2");
+    ASSERT_EQ(newcomer, old);
+    h.ClearReceived();
+
+    h.Send(2, ioengine::GameRequest(MESSAGE_TYPE::GAME, 5, 27000, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    h.Send(1, ioengine::GameRequest(MESSAGE_TYPE::GAME, 900, 9000, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    h.Send(1, ioengine::EndRequest(MESSAGE_TYPE::END));
+    h.Tick(5);
+    EXPECT_EQ(U(newcomer).Seq(), 5u);
+    EXPECT_EQ(h.Count(2, MESSAGE_TYPE::GAME_END_EVENT), 0u);
+    // The old peer has no unit: nothing it receives carries the newcomer's input.
+    for (const auto& snap : h.All<ioengine::GameResponse>(1, MESSAGE_TYPE::GAME)) EXPECT_EQ(snap.seq, 0u);
+
+    if (leaves) {
+      GameLoop::Instance().DestroyUser(1, "g1");
+      ASSERT_NE(G().GetUnitById(newcomer), nullptr);
+      EXPECT_EQ(G().GetUnitIdByPeer(2), newcomer);
+      EXPECT_EQ(G().UserCount(), 1);
+    } else {
+      size_t errors = h.Count(1, MESSAGE_TYPE::ERROR_EVENT);
+      int again = CheckedPlayer(1, UID::U_Sherman, "p1");
+      EXPECT_EQ(h.Count(1, MESSAGE_TYPE::ERROR_EVENT), errors);
+      EXPECT_GT(again, 0);
+      EXPECT_NE(again, newcomer);
+      EXPECT_EQ(G().GetUnitIdByPeer(2), newcomer);
+      EXPECT_EQ(G().UserCount(), 2);
+    }
+  }
 }
 
 TEST_F(GameLogicTest, StartTellsEveryPlayerTheNewListOfPlayers) {
