@@ -15,9 +15,17 @@ void IoTimer::SetInterval(int32_t key, int64_t delay, Callback callback) {
 }
 
 void IoTimer::Set(int32_t key, int64_t delay, bool interval, Callback callback) {
+  Add(key, Util::GetTimestamp(), delay, interval, std::move(callback));
+}
+
+void IoTimer::SetTimerFrom(int32_t key, int64_t start, int64_t delay, Callback callback) {
+  Add(key, start, delay, false, std::move(callback));
+}
+
+void IoTimer::Add(int32_t key, int64_t start, int64_t delay, bool interval, Callback callback) {
   ItemPtr item = _pool.Acquire();
   item->_key = key;
-  item->_startTimestamp = Util::GetTimestamp();
+  item->_startTimestamp = start;
   item->_delay = delay;
   item->_interval = interval;
   item->_callback = std::move(callback);

@@ -37,6 +37,9 @@ class IoTimer : public IoSingleton<IoTimer> {
   void SetInterval(int32_t key, int64_t delay, Callback callback);
   // "now" is Util's clock at the call, not the tick's timestamp.
   void Set(int32_t key, int64_t delay, bool interval, Callback callback);
+  // One-shot, due at start + delay: for a timer that must agree with decisions taken on a
+  // tick's timestamp rather than on the clock.
+  void SetTimerFrom(int32_t key, int64_t start, int64_t delay, Callback callback);
 
   // Drops every timer of the key, pending or re-arming, including the one running now, and
   // frees the key for reuse.
@@ -55,6 +58,7 @@ class IoTimer : public IoSingleton<IoTimer> {
 
  private:
   using ItemPtr = std::unique_ptr<Item>;
+  void Add(int32_t key, int64_t start, int64_t delay, bool interval, Callback callback);
   void Insert(ItemPtr item);
   void Recycle(ItemPtr item);
   void FinishUpdate(int64_t timestamp);

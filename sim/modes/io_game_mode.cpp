@@ -473,7 +473,9 @@ void IoGameMode::MarkEnded(bool destroyEvent) {
   _endedTimestamp = _gameLogic->Timestamp();
   if (!destroyEvent) return;
   GameLogic* game = _gameLogic;
-  IoTimer::Instance().SetTimer(_timerKey, DESTROY_TIME, [game] { game->SendGameDestroy(); });
+  // Counted from the game's time, as IsDestroy is: the event is then due in the very tick
+  // that removes the game, and the timers run first in a tick.
+  IoTimer::Instance().SetTimerFrom(_timerKey, _endedTimestamp, DESTROY_TIME, [game] { game->SendGameDestroy(); });
 }
 
 void IoGameMode::CheckGameEnd() {

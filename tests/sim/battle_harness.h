@@ -236,7 +236,7 @@ class Harness {
  public:
   Harness() {
     UseTestResources();
-    Util::SetClock([this] { return _now; });
+    Util::SetClock([this] { return _now + _clockLead; });
     Util::SeedRandom(7);
     Config::server = Config::Server{};
     Config::server.api_uri = _api.BaseUri();
@@ -352,6 +352,10 @@ class Harness {
     return _errors;
   }
 
+  // The wall clock runs this far ahead of the tick's time stamp, as on a busy server where a
+  // tick's work takes time after the tick began.
+  void SetClockLead(int64_t ms) { _clockLead = ms; }
+
   FakeApi& Api() { return _api; }
   int64_t Now() const { return _now; }
   const std::map<int, std::string>& GameIds() const { return _gameIds; }
@@ -375,6 +379,7 @@ class Harness {
 
   FakeApi _api;
   int64_t _now = 1'800'000'000'000;
+  int64_t _clockLead = 0;
   std::map<int, std::vector<Received>> _received;
   std::map<int, std::string> _gameIds;
   std::map<int, bool> _inGame;

@@ -263,6 +263,25 @@ TEST_F(Rules, TheGameEndsAtItsTargetOrTimeLimit) {
   }
 }
 
+TEST_F(Rules, TheDestroyEventReachesEveryPeerInTheRemovalTickWhileTheWallClockRunsAhead) {
+  for (int64_t lead : {1, 5, 50}) {
+    SCOPED_TRACE(lead);
+    Start(EmptyMission(GAME_MISSION::KILL_TANK, -1, 1));
+    Player(1, "p1-" + std::to_string(lead), UID::U_Sherman);
+    Player(2, "p2-" + std::to_string(lead), UID::G_Panzer4);
+    h.ClearReceived();
+    h.SetClockLead(lead);
+    TickUntilEnded(30);
+    ASSERT_TRUE(R().IsEnded());
+    int64_t ended = R().EndedTimestamp();
+    for (int i = 0; i < 60 && GameLoop::Instance().FindGame("g1") != nullptr; ++i) h.Tick();
+    h.SetClockLead(0);
+    EXPECT_EQ(GameLoop::Instance().FindGame("g1"), nullptr);
+    EXPECT_EQ(h.Now(), ended + IoGameMode::DESTROY_TIME);
+    for (int peer : {1, 2}) EXPECT_EQ(h.Count(peer, MESSAGE_TYPE::GAME_DESTROY_EVENT), 1u) << peer;
+  }
+}
+
 TEST_F(Rules, WithoutGameDataTheDefaultMissionNeverEndsByItself) {
   h.Init({Harness::Config(1, TestMaps::kSmall, 4, "")});
   h.Tick(100);
