@@ -97,7 +97,7 @@ void GameLoop::ProcessRequest(int peerKey, const std::string& gameId, ByteReader
   switch (type) {
     case ioengine::MESSAGE_TYPE::CREATE_GAME: HandleCreateGame(peerKey, gameId, reader); break;
     case ioengine::MESSAGE_TYPE::GAME_INFO_LIST: HandleGameInfoList(peerKey, reader); break;
-    case ioengine::MESSAGE_TYPE::JOIN: HandleJoin(peerKey, reader); break;
+    case ioengine::MESSAGE_TYPE::JOIN: HandleJoin(peerKey, gameId, reader); break;
     case ioengine::MESSAGE_TYPE::PING: HandlePing(peerKey, reader); break;
     default:
       if (GameLogic* game = FindGame(gameId)) game->ProcessRequest(peerKey, reader);
@@ -137,7 +137,7 @@ void GameLoop::HandleGameInfoList(int peerKey, ByteReader& reader) {
   SendResponse(peerKey, res);
 }
 
-void GameLoop::HandleJoin(int peerKey, ByteReader& reader) {
+void GameLoop::HandleJoin(int peerKey, const std::string& gameId, ByteReader& reader) {
   ioengine::JoinRequest& req = _msg->joinReq;
   req.gameId.clear();
   req.Unpack(reader);
@@ -150,6 +150,9 @@ void GameLoop::HandleJoin(int peerKey, ByteReader& reader) {
     SendErrorEvent(peerKey, IoError::INVALID_GAME_ID_ERROR, req.gameId);
     return;
   }
+  // A peer is in one game at a time: it leaves the one it was in as a disconnect would, or
+  // its unit there would live on without a connection that can ever end it.
+  if (GameLogic* current = FindGame(gameId)) current->DestroyUser(peerKey);
   if (_setGameId) _setGameId(peerKey, req.gameId);
   game->AnswerJoin(peerKey);
 }

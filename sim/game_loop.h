@@ -66,7 +66,7 @@ class GameLoop final : public GameOutput {
 
   void HandleCreateGame(int peerKey, const std::string& gameId, ByteReader& reader);
   void HandleGameInfoList(int peerKey, ByteReader& reader);
-  void HandleJoin(int peerKey, ByteReader& reader);
+  void HandleJoin(int peerKey, const std::string& gameId, ByteReader& reader);
   void HandlePing(int peerKey, ByteReader& reader);
   std::string NewGuid() const;
 

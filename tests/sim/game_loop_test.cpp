@@ -7,6 +7,7 @@
 #include "net/zorvo/game_info_data.h"
 #include "sim/battle_harness.h"
 #include "sim/game_logic.h"
+#include "sim/units/base_unit.h"
 #include "sim/mission_builder.h"
 
 namespace battle {
@@ -48,6 +49,54 @@ TEST_F(GameLoopRouting, JoinRefusalsLeaveThePeerOutsideAnyGame) {
     EXPECT_EQ(h.GameIds().count(peer), 0u);
     EXPECT_EQ(h.Count(peer, MESSAGE_TYPE::JOIN), 0u);
     ++peer;
+  }
+}
+
+// A second JOIN on one connection first takes the peer out of its game as a disconnect would.
+TEST(GameLoopJoin, ASecondJoinLeavesNoUnitOfThePeerInEitherGame) {
+  for (bool startsInB : {false, true}) {
+    SCOPED_TRACE(startsInB ? "starts in B too" : "only joins B");
+    Harness h;
+    h.Init({Harness::Config(1, TestMaps::kNoBunkers, 4, Json(EmptyMission()), "A"),
+            Harness::Config(1, TestMaps::kNoBunkers, 4, Json(EmptyMission()), "B")});
+    h.Tick();
+    auto start = [&](int peer, const std::string& game, const std::string& userId, zorvo::UID uid) {
+      h.Api().AddPlayer(userId, uid, 1, 0);
+      h.Join(peer, game);
+      h.Start(peer, h.StartMsg(userId, uid));
+      return h.Game(game).GetUnitIdByPeer(peer);
+    };
+    ASSERT_GT(start(9, "A", "other", zorvo::UID::G_Panzer4), 0);  // stays in A throughout
+    const int countA = h.Game("A").UserCount();
+    const int countB = h.Game("B").UserCount();
+    const size_t unitsA = h.Game("A").GetUnitList().size();
+
+    int first = start(1, "A", "p1", zorvo::UID::U_Sherman);
+    ASSERT_GT(first, 0);
+    h.Join(1, "B");
+    EXPECT_EQ(h.GameIds().at(1), "B");
+    EXPECT_EQ(h.Game("A").GetUnitById(first), nullptr);
+    EXPECT_EQ(h.Game("A").UserCount(), countA);
+    if (startsInB) {
+      h.Start(1, h.StartMsg("p1", zorvo::UID::U_Sherman));
+      EXPECT_GT(h.Game("B").GetUnitIdByPeer(1), 0);
+    }
+    h.ClearReceived();
+    h.Tick();
+    // A sends its snapshots to its own peer only.
+    EXPECT_EQ(h.Count(1, MESSAGE_TYPE::GAME), startsInB ? 1u : 0u);
+    EXPECT_EQ(h.Count(9, MESSAGE_TYPE::GAME), 1u);
+
+    GameLoop::Instance().DestroyUser(1, h.GameIds().at(1));
+    for (const char* id : {"A", "B"}) {
+      for (const BaseUnit* unit : h.Game(id).GetUnitList()) EXPECT_NE(unit->PeerKey(), 1) << id;
+    }
+    EXPECT_EQ(h.Game("A").UserCount(), countA);
+    EXPECT_EQ(h.Game("B").UserCount(), countB);
+    EXPECT_EQ(h.Game("A").GetUnitList().size(), unitsA);
+    EXPECT_TRUE(h.Game("B").GetUnitList().empty());
+    auto infoA = zorvo::FromJson<zorvo::GameInfoData>(h.Game("A").GetInfoData());
+    EXPECT_EQ(infoA.alliesUserCount + infoA.axisUserCount, 1);
   }
 }
 
