@@ -59,8 +59,9 @@ SDL_FPoint ScenePainter::ToSdl(Vec3 view) const {
 }
 
 float ScenePainter::Shade(Vec3 n) const {
+  // n in camera space: the light was turned into camera space for the frame.
   const float len = n.Magnitude();
-  const float lit = len > 0 ? std::max(0.0f, Vec3::Dot(n, toLight_) / len) : 0.0f;
+  const float lit = len > 0 ? std::max(0.0f, Vec3::Dot(n, toLightView_) / len) : 0.0f;
   return 0.6f + 0.4f * lit;
 }
 
@@ -102,7 +103,7 @@ bool ScenePainter::Draw(Raster& raster, const engine::World& world, Vec2 screen)
   particles_.clear();
   terrains_.clear();
   canvases_.clear();
-  verts_.clear();
+  points_.clear();
   items_.clear();
   camera_ = nullptr;
   light_ = nullptr;
@@ -114,6 +115,7 @@ bool ScenePainter::Draw(Raster& raster, const engine::World& world, Vec2 screen)
   // The light travels along its forward; faces turned against it are lit.
   const engine::Quat lightRotation = light_ ? light_->Owner().Rotation() : engine::Quat::Euler(50, -30, 0);
   toLight_ = -(lightRotation * Vec3::Forward()).Normalized();
+  toLightView_ = proj_.ToViewDirection(toLight_);
 
   const double now = world.Time().time;
   for (const engine::Terrain* t : terrains_) AddTerrain(*t);
@@ -128,27 +130,24 @@ bool ScenePainter::Draw(Raster& raster, const engine::World& world, Vec2 screen)
     else ++it;
   if (shapeCache_.size() > 4 * meshes_.size() + 256) shapeCache_.clear();
 
+  // Opaque near to far (the depth buffer sorts them; near first writes fewer pixels), then
+  // translucent far to near over them.
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-    if (a.layer != b.layer) return a.layer < b.layer;
-    return a.depth > b.depth;
+    if (a.translucent != b.translucent) return b.translucent;
+    return a.translucent ? a.depth > b.depth : a.depth < b.depth;
   });
   for (const Item& it : items_) {
-    points_.clear();
-    uvs_.clear();
-    int r = 0, g = 0, bl = 0, al = 0;
-    for (uint32_t k = it.first; k < it.first + it.count; ++k) {
-      points_.push_back(verts_[k].position);
-      uvs_.push_back(verts_[k].tex_coord);
-      r += verts_[k].color.r, g += verts_[k].color.g, bl += verts_[k].color.b, al += verts_[k].color.a;
-    }
-    // One colour per polygon: the mean of its corners (strips fade segment by segment).
+    const RasterPoint* p = points_.data() + it.first;
     const int n = static_cast<int>(it.count);
-    const SDL_Color c{static_cast<Uint8>(r / n), static_cast<Uint8>(g / n), static_cast<Uint8>(bl / n),
-                      static_cast<Uint8>(al / n)};
-    if (it.picture) raster.TexturePolygon(points_.data(), uvs_.data(), n, *it.picture, c);
-    else raster.FillPolygon(points_.data(), n, c);
+    if (it.picture) raster.TexturePolygon(p, n, *it.picture, it.color);
+    else raster.FillPolygon(p, n, it.color);
   }
   return true;
+}
+
+float ScenePainter::Key(float z, int layer) const {
+  const float key = proj_.Orthographic() ? proj_.FarClip() + 1 - z : 1 / std::max(z, 1e-4f);
+  return key * (1 + 2e-5f * static_cast<float>(layer));
 }
 
 void ScenePainter::AddPolygon(const Vec3* view, const Vec2* uv, int count, SDL_Color color, int layer,
@@ -185,9 +184,9 @@ void ScenePainter::AddPolygon(const Vec3* view, const Vec2* uv, int count, SDL_C
     depth += pts[i].z;
   }
   if (maxX < 0 || maxY < 0 || minY > screenHeight_ || minX > screenWidth_) return;
-  Item item{depth / static_cast<float>(n), layer, picture, static_cast<uint32_t>(verts_.size()),
-            static_cast<uint32_t>(n)};
-  for (int k = 0; k < n; ++k) verts_.push_back({sp[k], color, {uvs[k].x, uvs[k].y}});
+  Item item{depth / static_cast<float>(n), color.a < 255 || picture != nullptr, color, picture,
+            static_cast<uint32_t>(points_.size()), static_cast<uint32_t>(n)};
+  for (int k = 0; k < n; ++k) points_.push_back({sp[k].x, sp[k].y, uvs[k].x, uvs[k].y, Key(pts[k].z, layer)});
   items_.push_back(item);
 }
 
@@ -207,43 +206,64 @@ const Shape& ScenePainter::ShapeFor(const engine::MeshRenderer& m) {
   return *s;
 }
 
+namespace {
+
+// An affine transform: x, y, z are the images of the unit axes, t of the origin.
+struct Affine {
+  Vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1}, t;
+  Vec3 Apply(Vec3 v) const { return t + x * v.x + y * v.y + z * v.z; }
+  Vec3 Turn(Vec3 v) const { return x * v.x + y * v.y + z * v.z; }
+};
+
+Affine Then(const Affine& outer, const Affine& inner) {
+  return {outer.Turn(inner.x), outer.Turn(inner.y), outer.Turn(inner.z), outer.Apply(inner.t)};
+}
+
+// The object's full transform, every parent's scale and turn composed exactly (a turned child
+// of a stretched parent is sheared, as a renderer shows it).
+Affine WorldOf(const Object& o) {
+  const engine::Quat r = o.LocalRotation();
+  const Vec3 s = o.LocalScale();
+  const Affine local{r * Vec3{s.x, 0, 0}, r * Vec3{0, s.y, 0}, r * Vec3{0, 0, s.z}, o.LocalPosition()};
+  return o.Parent() ? Then(WorldOf(*o.Parent()), local) : local;
+}
+
+}  // namespace
+
 void ScenePainter::AddMesh(const engine::MeshRenderer& m) {
   const Shape& shape = ShapeFor(m);
-  const Object& o = m.Owner();
-  const Vec3 pos = o.Position();
-  const engine::Quat rot = o.Rotation();
-  const Vec3 scale = o.LossyScale();
-  const Vec3 centre = proj_.ToView(pos);
-  const float reach = shape.radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+  const Affine world = WorldOf(m.Owner());
+  const Vec3 centre = proj_.ToView(world.t);
+  const float reach =
+      shape.radius * std::max({world.x.Magnitude(), world.y.Magnitude(), world.z.Magnitude()});
   if (centre.z + reach < proj_.NearClip() || centre.z - reach > proj_.FarClip()) return;
-  // Object space to camera space as one matrix (columns: the scaled, turned axes), and object
-  // directions to world space for the light.
-  const Vec3 wx = rot * Vec3{1, 0, 0}, wy = rot * Vec3{0, 1, 0}, wz = rot * Vec3{0, 0, 1};
-  const Vec3 vx = proj_.ToViewDirection(wx) * scale.x, vy = proj_.ToViewDirection(wy) * scale.y,
-             vz = proj_.ToViewDirection(wz) * scale.z;
+  // Object space to camera space in one step.
+  const Affine view{proj_.ToViewDirection(world.x), proj_.ToViewDirection(world.y), proj_.ToViewDirection(world.z),
+                    centre};
   const bool tintSet = !(m.color == Color::White());
   const int layer = static_cast<int>(shape.layer);
   for (const ShapeFace& f : shape.faces) {
-    Vec3 view[4];
+    Vec3 v[4];
     Vec3 mid;
     for (int i = 0; i < f.count; ++i) {
-      const Vec3& v = f.v[static_cast<size_t>(i)];
-      view[i] = centre + vx * v.x + vy * v.y + vz * v.z;
-      mid += view[i];
+      v[i] = view.Apply(f.v[static_cast<size_t>(i)]);
+      mid += v[i];
     }
     mid = mid / static_cast<float>(f.count);
-    const Vec3 worldNormal = wx * f.normal.x + wy * f.normal.y + wz * f.normal.z;
+    // The face's own normal in camera space, turned the way the shape's normal points.
+    Vec3 n = Vec3::Cross(v[1] - v[0], v[2] - v[0]);
+    if (Vec3::Dot(n, view.Turn(f.normal)) < 0) n = -n;
+    if (n.SqrMagnitude() < 1e-14f) continue;
     if (shape.closed) {
-      const Vec3 n = proj_.ToViewDirection(worldNormal);
       const float facing = proj_.Orthographic() ? n.z : Vec3::Dot(n, mid);
       if (facing >= 0) continue;
     }
     Color c = f.tinted && tintSet ? m.color : f.color;
     if (f.tinted && tintSet) c.a = m.color.a;
     else c.a = f.color.a * m.color.a;
-    const float s = Shade(worldNormal);
+    const float s = Shade(n);
     c = {c.r * s, c.g * s, c.b * s, c.a};
-    AddPolygon(view, nullptr, f.count, desktop::ToSdl(c), layer, nullptr);
+    AddPolygon(v, nullptr, f.count, desktop::ToSdl(c), layer, nullptr);
   }
 }
 
@@ -260,7 +280,7 @@ void ScenePainter::AddSprite(const engine::SpriteRenderer& sr) {
   AddPolygon(view, uv, 4, desktop::ToSdl(c), static_cast<int>(DrawLayer::Solid), tex);
 }
 
-void ScenePainter::AddStrip(Vec3 a, Vec3 b, float widthA, float widthB, SDL_Color ca, SDL_Color cb, int layer) {
+void ScenePainter::AddStrip(Vec3 a, Vec3 b, float widthA, float widthB, SDL_Color color, int layer) {
   const float nearZ = proj_.NearClip();
   if (a.z < nearZ && b.z < nearZ) return;
   if (a.z < nearZ) a = Vec3::LerpUnclamped(a, b, (nearZ - a.z) / (b.z - a.z));
@@ -275,8 +295,8 @@ void ScenePainter::AddStrip(Vec3 a, Vec3 b, float widthA, float widthB, SDL_Colo
   const float hb = std::max(0.75f, widthB * proj_.PixelsPerUnit(b.z) / 2);
   const SDL_FPoint p[4] = {{sa.x - dy * ha, sa.y + dx * ha}, {sa.x + dy * ha, sa.y - dx * ha},
                            {sb.x + dy * hb, sb.y - dx * hb}, {sb.x - dy * hb, sb.y + dx * hb}};
-  Item item{(a.z + b.z) / 2, layer, nullptr, static_cast<uint32_t>(verts_.size()), 4};
-  for (int k = 0; k < 4; ++k) verts_.push_back({p[k], k < 2 ? ca : cb, {0, 0}});
+  Item item{(a.z + b.z) / 2, color.a < 255, color, nullptr, static_cast<uint32_t>(points_.size()), 4};
+  for (int k = 0; k < 4; ++k) points_.push_back({p[k].x, p[k].y, 0, 0, Key(k < 2 ? a.z : b.z, layer)});
   items_.push_back(item);
 }
 
@@ -294,7 +314,7 @@ void ScenePainter::AddLine(const engine::LineRenderer& l) {
     const Color ca = Mul(Color::Lerp(l.startColor, l.endColor, ta), l.color);
     const Color cb = Mul(Color::Lerp(l.startColor, l.endColor, tb), l.color);
     AddStrip(proj_.ToView(wa), proj_.ToView(wb), engine::Lerp(l.startWidth, l.endWidth, ta),
-             engine::Lerp(l.startWidth, l.endWidth, tb), desktop::ToSdl(ca), desktop::ToSdl(cb),
+             engine::Lerp(l.startWidth, l.endWidth, tb), desktop::ToSdl(Color::Lerp(ca, cb, 0.5f)),
              static_cast<int>(DrawLayer::Solid));
   }
 }
@@ -320,7 +340,7 @@ void ScenePainter::AddTrail(const engine::TrailRenderer& t, double now) {
     cb.a *= 1 - ageB;
     AddStrip(proj_.ToView(trail.points[i].at), proj_.ToView(trail.points[i + 1].at),
              engine::Lerp(t.startWidth, t.endWidth, ageA), engine::Lerp(t.startWidth, t.endWidth, ageB),
-             desktop::ToSdl(ca), desktop::ToSdl(cb), static_cast<int>(DrawLayer::Solid));
+             desktop::ToSdl(Color::Lerp(ca, cb, 0.5f)), static_cast<int>(DrawLayer::Solid));
   }
 }
 
@@ -329,8 +349,9 @@ void ScenePainter::AddDot(Vec3 view, float pixels, SDL_Color color) {
   const SDL_FPoint c = ToSdl(view);
   const float h = pixels / 2;
   const SDL_FPoint p[4] = {{c.x - h, c.y - h}, {c.x + h, c.y - h}, {c.x + h, c.y + h}, {c.x - h, c.y + h}};
-  Item item{view.z, static_cast<int>(DrawLayer::Solid), nullptr, static_cast<uint32_t>(verts_.size()), 4};
-  for (int k = 0; k < 4; ++k) verts_.push_back({p[k], color, {0, 0}});
+  Item item{view.z, color.a < 255, color, nullptr, static_cast<uint32_t>(points_.size()), 4};
+  const float key = Key(view.z, static_cast<int>(DrawLayer::Solid));
+  for (int k = 0; k < 4; ++k) points_.push_back({p[k].x, p[k].y, 0, 0, key});
   items_.push_back(item);
 }
 

@@ -2,8 +2,9 @@
 // Draws the scene as the main camera sees it: mesh renderers as our shaded shapes, sprite
 // renderers as pictures on quads, line and trail renderers as strips, running particle systems
 // as a few fading dots, terrains as tiles coloured by their blend. Everything is clipped at the
-// near plane, sorted far to near within its layer and rasterised into a pixel buffer. Buffers
-// are kept between frames, so a frame like the last one allocates nothing.
+// near plane and rasterised with a depth buffer: opaque polygons first, then translucent ones
+// and pictures far to near. Buffers are kept between frames, so a frame like the last one
+// allocates nothing.
 #include <SDL2/SDL.h>
 
 #include <string>
@@ -41,9 +42,10 @@ class ScenePainter {
  private:
   struct Item {
     float depth;
-    int layer;
+    bool translucent;
+    SDL_Color color;
     const SDL_Surface* picture;
-    uint32_t first, count;  // polygon points in verts_
+    uint32_t first, count;  // polygon points in points_
   };
   struct CachedShape {
     const Shape* shape = nullptr;
@@ -69,11 +71,14 @@ class ScenePainter {
   // A polygon in camera space (up to 4 points, clipped here at the near plane).
   void AddPolygon(const engine::Vec3* view, const engine::Vec2* uv, int count, SDL_Color color, int layer,
                   const SDL_Surface* picture);
-  void AddStrip(engine::Vec3 a, engine::Vec3 b, float widthA, float widthB, SDL_Color ca, SDL_Color cb, int layer);
+  void AddStrip(engine::Vec3 a, engine::Vec3 b, float widthA, float widthB, SDL_Color color, int layer);
+  // The depth key of a camera-space point (grows toward the viewer), nudged by layer so that
+  // decals win over the ground they lie on.
+  float Key(float z, int layer) const;
   void AddDot(engine::Vec3 view, float pixels, SDL_Color color);
   const Shape& ShapeFor(const engine::MeshRenderer& m);
   SDL_FPoint ToSdl(engine::Vec3 view) const;
-  float Shade(engine::Vec3 worldNormal) const;
+  float Shade(engine::Vec3 viewNormal) const;
 
   const ShapeTable& shapes_;
   MissingNames& missing_;
@@ -81,7 +86,7 @@ class ScenePainter {
   Projector proj_;
   float screenHeight_ = 0, screenWidth_ = 0;
   std::vector<engine::Color> layerColors_;
-  engine::Vec3 toLight_{0, 1, 0};
+  engine::Vec3 toLight_{0, 1, 0}, toLightView_{0, 1, 0};
   const engine::Camera* camera_ = nullptr;
   const engine::Light* light_ = nullptr;
   std::vector<const engine::MeshRenderer*> meshes_;
@@ -91,8 +96,7 @@ class ScenePainter {
   std::vector<const engine::ParticleSystem*> particles_;
   std::vector<const engine::Terrain*> terrains_;
   std::vector<const engine::Canvas*> canvases_;
-  std::vector<SDL_Vertex> verts_;
-  std::vector<SDL_FPoint> points_, uvs_;
+  std::vector<RasterPoint> points_;
   std::vector<Item> items_;
   std::unordered_map<const engine::MeshRenderer*, CachedShape> shapeCache_;
   std::unordered_map<const engine::TrailRenderer*, Trail> trails_;

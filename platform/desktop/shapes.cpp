@@ -185,7 +185,8 @@ const ShapeTable& ShapeTable::Builtin() {
   static const ShapeTable table = [] {
     ShapeTable t;
     // The unit primitives, centred on the origin: a cube of side 1; a cylinder, capsule and cone
-    // of radius 0.5 and height 2; a sphere of diameter 1; a flat quad of side 1 on the ground plane.
+    // of radius 0.5 and height 2; a sphere of diameter 1; a flat quad of side 1 upright in the
+    // x-y plane (templates turn it down onto the ground).
     t.Add("Box", Make([](Shape& s) { AddBox(s, {0, 0, 0}, {1, 1, 1}, kWhite); }));
     t.Add("Cylinder", Make([](Shape& s) { AddLathe(s, {{0, -1}, {0.5f, -1}, {0.5f, 1}, {0, 1}}, 10, kWhite); }));
     t.Add("Cone", Make([](Shape& s) { AddLathe(s, {{0, -1}, {0.5f, -1}, {0, 1}}, 10, kWhite); }));
@@ -195,7 +196,9 @@ const ShapeTable& ShapeTable::Builtin() {
     t.Add("Capsule", Make([](Shape& s) {
       AddLathe(s, {{0, -1}, {0.354f, -0.854f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0.354f, 0.854f}, {0, 1}}, 10, kWhite);
     }));
-    t.Add("Quad", Make([](Shape& s) { AddFlat(s, {0, 0, 0}, {1, 1}, kWhite); }, DrawLayer::Solid, false));
+    t.Add("Quad", Make([](Shape& s) {
+      Face4(s, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0, -1}, kWhite, true);
+    }, DrawLayer::Solid, false));
     t.Add("Tank", Make([](Shape& s) {
       Hull(s, kOlive);
       Turret(s, kOlive, 0.32f);

@@ -349,13 +349,14 @@ void Window::DrawOnly() {
     world_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, std::max(1, w), std::max(1, h)));
     worldW_ = w;
     worldH_ = h;
+    depth_.assign(static_cast<size_t>(std::max(1, w)) * static_cast<size_t>(std::max(1, h)), 0.0f);
   }
   void* pixels = nullptr;
   int pitch = 0;
   const bool locked = world_ && SDL_LockTexture(world_.get(), nullptr, &pixels, &pitch) == 0;
   // The walk also gathers the canvases for the interface, so it runs even when nothing of the
   // world can be drawn (an empty raster draws nothing).
-  Raster raster = locked ? Raster(pixels, w, h, pitch) : Raster();
+  Raster raster = locked ? Raster(pixels, w, h, pitch, depth_.data()) : Raster();
   raster.Clear(background);
   const bool drew = scene_->Draw(raster, world, size);
   if (locked) {

@@ -88,6 +88,7 @@ class Window {
   RendererPtr renderer_;
   TexturePtr world_;  // the scene layer, drawn by our rasteriser each frame
   int worldW_ = 0, worldH_ = 0;
+  std::vector<float> depth_;
   MissingNames missing_;
   std::unique_ptr<SpriteBook> sprites_;
   std::unique_ptr<TextCache> texts_;
