@@ -79,6 +79,18 @@ void Raster::FillPolygon(const RasterPoint* p, int n, SDL_Color c) {
   });
 }
 
+void Raster::PaintPolygon(const RasterPoint* p, int n, SDL_Color c) {
+  if (c.a == 0) return;
+  const uint32_t solid = Pack(255, c.r, c.g, c.b);
+  Scan(p, n, [&](uint32_t* row, float*, int x0, int x1, const Edge&, const Edge&) {
+    if (c.a == 255) {
+      std::fill(row + x0, row + x1 + 1, solid);
+      return;
+    }
+    for (int x = x0; x <= x1; ++x) row[x] = Blend(row[x], c.r, c.g, c.b, c.a);
+  });
+}
+
 void Raster::TexturePolygon(const RasterPoint* p, int n, const SDL_Surface& pic, SDL_Color tint) {
   if (tint.a == 0 || pic.format->format != SDL_PIXELFORMAT_ARGB8888) return;
   const auto* texels = static_cast<const uint32_t*>(pic.pixels);

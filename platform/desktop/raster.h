@@ -33,6 +33,9 @@ class Raster {
   // Covers the pixels whose centres lie inside and in front of what is there. Opaque polygons
   // write their depth; translucent ones (alpha below 255) blend without hiding what follows.
   void FillPolygon(const RasterPoint* p, int n, SDL_Color c);
+  // Covers the pixels whatever lies there, leaving the depth buffer as it is: for the ground,
+  // drawn before everything that stands on it.
+  void PaintPolygon(const RasterPoint* p, int n, SDL_Color c);
   // The picture's texels, tinted; blended, and never hiding what follows.
   void TexturePolygon(const RasterPoint* p, int n, const SDL_Surface& picture, SDL_Color tint);
   uint32_t At(int x, int y) const { return px_[y * pitch_ + x]; }

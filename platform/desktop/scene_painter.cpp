@@ -132,14 +132,17 @@ bool ScenePainter::Draw(Raster& raster, const engine::World& world, Vec2 screen)
 
   // Opaque near to far (the depth buffer sorts them; near first writes fewer pixels), then
   // translucent far to near over them.
+  // The ground goes first, unsorted by the depth buffer: nothing lies beneath it.
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.ground != b.ground) return a.ground;
     if (a.translucent != b.translucent) return b.translucent;
-    return a.translucent ? a.depth > b.depth : a.depth < b.depth;
+    return a.ground || a.translucent ? a.depth > b.depth : a.depth < b.depth;
   });
   for (const Item& it : items_) {
     const RasterPoint* p = points_.data() + it.first;
     const int n = static_cast<int>(it.count);
     if (it.picture) raster.TexturePolygon(p, n, *it.picture, it.color);
+    else if (it.ground) raster.PaintPolygon(p, n, it.color);
     else raster.FillPolygon(p, n, it.color);
   }
   return true;
@@ -184,7 +187,8 @@ void ScenePainter::AddPolygon(const Vec3* view, const Vec2* uv, int count, SDL_C
     depth += pts[i].z;
   }
   if (maxX < 0 || maxY < 0 || minY > screenHeight_ || minX > screenWidth_) return;
-  Item item{depth / static_cast<float>(n), color.a < 255 || picture != nullptr, color, picture,
+  Item item{depth / static_cast<float>(n), layer == static_cast<int>(DrawLayer::Ground),
+            color.a < 255 || picture != nullptr, color, picture,
             static_cast<uint32_t>(points_.size()), static_cast<uint32_t>(n)};
   for (int k = 0; k < n; ++k) points_.push_back({sp[k].x, sp[k].y, uvs[k].x, uvs[k].y, Key(pts[k].z, layer)});
   items_.push_back(item);
@@ -295,7 +299,7 @@ void ScenePainter::AddStrip(Vec3 a, Vec3 b, float widthA, float widthB, SDL_Colo
   const float hb = std::max(0.75f, widthB * proj_.PixelsPerUnit(b.z) / 2);
   const SDL_FPoint p[4] = {{sa.x - dy * ha, sa.y + dx * ha}, {sa.x + dy * ha, sa.y - dx * ha},
                            {sb.x + dy * hb, sb.y - dx * hb}, {sb.x - dy * hb, sb.y + dx * hb}};
-  Item item{(a.z + b.z) / 2, color.a < 255, color, nullptr, static_cast<uint32_t>(points_.size()), 4};
+  Item item{(a.z + b.z) / 2, false, color.a < 255, color, nullptr, static_cast<uint32_t>(points_.size()), 4};
   for (int k = 0; k < 4; ++k) points_.push_back({p[k].x, p[k].y, 0, 0, Key(k < 2 ? a.z : b.z, layer)});
   items_.push_back(item);
 }
@@ -349,7 +353,7 @@ void ScenePainter::AddDot(Vec3 view, float pixels, SDL_Color color) {
   const SDL_FPoint c = ToSdl(view);
   const float h = pixels / 2;
   const SDL_FPoint p[4] = {{c.x - h, c.y - h}, {c.x + h, c.y - h}, {c.x + h, c.y + h}, {c.x - h, c.y + h}};
-  Item item{view.z, color.a < 255, color, nullptr, static_cast<uint32_t>(points_.size()), 4};
+  Item item{view.z, false, color.a < 255, color, nullptr, static_cast<uint32_t>(points_.size()), 4};
   const float key = Key(view.z, static_cast<int>(DrawLayer::Solid));
   for (int k = 0; k < 4; ++k) points_.push_back({p[k].x, p[k].y, 0, 0, key});
   items_.push_back(item);

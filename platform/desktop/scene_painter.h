@@ -42,6 +42,7 @@ class ScenePainter {
  private:
   struct Item {
     float depth;
+    bool ground;  // drawn first, far to near, without the depth buffer
     bool translucent;
     SDL_Color color;
     const SDL_Surface* picture;
