@@ -2,8 +2,8 @@
 // tile map without walls, so that both sides meet and fight. The players are bots: each aims
 // at its nearest enemy, closes in, fires, and sends START again a while after its unit died.
 // Computer units respawn by the game's own rules. Every snapshot and event is framed into the
-// server's 2048-byte send buffer. Ticks in which a unit dies are timed apart from quiet ticks
-// (nothing sent but snapshots); "all" covers every tick, respawns and restarts included.
+// server's 2048-byte send buffer. Ticks in which a unit dies are counted apart from quiet ticks
+// (nothing sent but snapshots).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -273,50 +273,51 @@ class Fight {
   uint64_t _starts = 0;
 };
 
-enum class Kind { Quiet, Kill, All };
-
-bool Matches(const Sample& s, Kind kind) {
-  switch (kind) {
-    case Kind::Quiet: return s.quiet;
-    case Kind::Kill: return s.deaths > 0;
-    case Kind::All: return true;
+// Time and allocations of one class of ticks.
+struct Tally {
+  double seconds = 0;
+  uint64_t allocations = 0;
+  uint64_t ticks = 0;
+  void Add(const Sample& s) {
+    seconds += s.seconds;
+    allocations += s.allocations;
+    ++ticks;
   }
-  return false;
-}
+  double MicrosPerTick() const { return ticks == 0 ? 0 : seconds * 1e6 / static_cast<double>(ticks); }
+  double AllocsPerTick() const { return ticks == 0 ? 0 : static_cast<double>(allocations) / static_cast<double>(ticks); }
+};
 
-void BM_GameTick(benchmark::State& state, Kind kind) {
+// Every tick is timed; the counters split them, within the same run, into quiet ticks, ticks
+// in which a unit dies, and the rest (a respawn, a body removed or a player starting again).
+void BM_GameTick(benchmark::State& state) {
   Fight fight;
   if (!fight.Init()) {
     state.SkipWithError("game not created");
     return;
   }
-  uint64_t allocations = 0;
-  uint64_t measured = 0;
-  uint64_t stepped = 0;
-  int deaths = 0;
+  Tally all, quiet, kill, other;
   for (auto _ : state) {
-    Sample s;
-    do {
-      s = fight.Step();
-      ++stepped;
-    } while (!Matches(s, kind) && stepped < 1'000'000);
+    Sample s = fight.Step();
     state.SetIterationTime(s.seconds);
-    allocations += s.allocations;
-    deaths += s.deaths;
-    ++measured;
+    all.Add(s);
+    (s.quiet ? quiet : s.deaths > 0 ? kill : other).Add(s);
   }
-  const auto n = static_cast<double>(measured);
-  state.counters["allocs/tick"] = static_cast<double>(allocations) / n;
-  state.counters["deaths/tick"] = static_cast<double>(deaths) / n;
-  state.counters["share"] = n / static_cast<double>(stepped);
+  const auto share = [&](const Tally& t) { return static_cast<double>(t.ticks) / static_cast<double>(all.ticks); };
+  state.counters["allocs/tick"] = all.AllocsPerTick();
+  state.counters["quiet_us"] = quiet.MicrosPerTick();
+  state.counters["quiet_allocs"] = quiet.AllocsPerTick();
+  state.counters["quiet_share"] = share(quiet);
+  state.counters["kill_us"] = kill.MicrosPerTick();
+  state.counters["kill_allocs"] = kill.AllocsPerTick();
+  state.counters["kill_share"] = share(kill);
+  state.counters["other_us"] = other.MicrosPerTick();
+  state.counters["other_allocs"] = other.AllocsPerTick();
   state.counters["deaths/min"] = fight.DeathsPerMinute();
   state.counters["starts/min"] = fight.StartsPerMinute();
   state.counters["units"] = static_cast<double>(fight.Units());
   state.counters["bytes/tick"] = fight.BytesPerTick();
 }
 
-BENCHMARK_CAPTURE(BM_GameTick, quiet, Kind::Quiet)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GameTick, kill, Kind::Kill)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GameTick, all, Kind::All)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
