@@ -169,13 +169,17 @@ TEST_F(TouchCameraTest, APinchBelowTheMinimumZoomIsDroppedAndTurnsFollowTheFinge
   Touch(1, {400, 500}, true);
   Touch(2, {600, 500}, true);
   Frame();
-  Touch(1, {100, 500}, false);  // spread far: |z| would fall below 20
-  Touch(2, {900, 500}, false);
+  Touch(1, {0, 500}, false);  // spread by 1200 px: |z| would fall below 20
+  Touch(2, {1400, 500}, false);
   Frame();
   EXPECT_FLOAT_EQ(camObj_->LocalPosition().z, -50);
-  // Turning the finger pair counter-clockwise on screen turns the rig one way, clockwise the other.
-  Touch(1, {100, 400}, false);
-  Touch(2, {900, 600}, false);
+  Touch(1, {100, 500}, false);  // a small pinch inside the bounds is taken
+  Touch(2, {1300, 500}, false);
+  Frame();
+  EXPECT_LT(camObj_->LocalPosition().z, -50);
+  // Turning the finger pair turns the rig.
+  Touch(1, {100, 300}, false);
+  Touch(2, {1300, 700}, false);
   Frame();
   const float yaw = rig_->EulerAngles().y;
   EXPECT_NE(yaw, 0);

@@ -2,6 +2,8 @@
 // after a long run.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/engine/input.h"
 #include "platform/engine/ui.h"
 #include "tools/map_editor/input_manager.h"
@@ -20,7 +22,13 @@ class GestureTest : public ClientTest, public ::testing::WithParamInterface<doub
     Frames(static_cast<int>(GetParam() * 10), 0.1);  // warm-up before the script
     manager_ = &World().CreateObject("Gestures").Add<InputManager>();
     auto rec = [this](const char* what) {
-      return [this, what](Vec2 p) { log_ += std::string(what) + "(" + std::to_string(int(p.x)) + ") "; };
+      return [this, what](Vec2 p) {
+        // A held finger reports a drag every frame; only drags that move are kept.
+        if (std::string(what) == "drag" && lastDrag_ && *lastDrag_ == p) return;
+        if (std::string(what) == "drag") lastDrag_ = p;
+        if (std::string(what) == "down") lastDrag_ = p;
+        log_ += std::string(what) + "(" + std::to_string(int(p.x)) + ") ";
+      };
     };
     manager_->RegisterCallback(rec("tap"), rec("double"),
                                [this](Vec2 a, Vec2 b) {
@@ -41,6 +49,7 @@ class GestureTest : public ClientTest, public ::testing::WithParamInterface<doub
   }
   InputManager* manager_ = nullptr;
   std::string log_;
+  std::optional<Vec2> lastDrag_;
 };
 
 TEST_P(GestureTest, TapDoubleTapAndAThirdTapStartingOver) {

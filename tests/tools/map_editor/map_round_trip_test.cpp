@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 #include "sim/data/map_loader.h"
 #include "tools/map_editor/map_editor_fixture.h"
@@ -61,12 +62,14 @@ TEST_F(MapRoundTripTest, ShippedMapsComeBackTheSameAndASecondPassIsByteEqual) {
 
 TEST_F(MapRoundTripTest, EditorMadeMapsSurviveSaveLoadSave) {
   Manager()->RandomGenerate("All");
-  Put(UID::DownSpawnPoint, 1, 1);
-  Put(UID::UpSpawnPoint, 48, 48);
-  Put(UID::BunkerPoint, 25, 1);
-  Put(UID::DownBunkerPoint, 1, 25);
-  Put(UID::UpBunkerPoint, 47, 25);
   Manager()->Mirror();
+  // Loading lists markers kind by kind (D, P, B, C, E), so they are placed in that order here.
+  for (auto [uid, c, r] : {std::tuple{UID::DownSpawnPoint, 1, 1}, {UID::DownSpawnPoint, 2, 1},
+                           {UID::UpSpawnPoint, 48, 48}, {UID::BunkerPoint, 25, 1}, {UID::DownBunkerPoint, 1, 25},
+                           {UID::UpBunkerPoint, 47, 25}}) {
+    if (Manager()->IsTileOccupied(c, r)) Manager()->DestroyUnit(Util::GetTimestamp(), c, r);
+    Put(uid, c, r);
+  }
   ASSERT_GT(Manager()->GetUnitInfos().size(), 50u);
   const std::string first = Saved("made1");
   const auto before = MapLoader::LoadMap("made1");
