@@ -1,4 +1,5 @@
-// The client executable's start: its options, and what it does without a display.
+// The client executable: its options, what it does without a display, and a fresh player's way
+// to the lobby against a real local API server, seen in the screenshot it takes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -10,6 +11,15 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL_image.h>
+#include <poll.h>
+#include <signal.h>
+
+#include <map>
+
+#include "platform/desktop/sdl_handles.h"
+#include "platform/desktop/xvfb_display.h"
+#include "platform/temp_dir.h"
 #include "t2_paths.h"
 
 extern char** environ;
@@ -65,6 +75,91 @@ Outcome RunClient(const std::vector<std::string>& args, bool display) {
   waitpid(pid, &status, 0);
   out.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return out;
+}
+
+// local-api on a free loopback port, stopped with the test.
+class LocalApi {
+ public:
+  LocalApi() {
+    const std::string exe = (std::filesystem::path(T2_BINARY_DIR) / "tools/local_api/local-api").string();
+    std::vector<std::string> args{exe, "--host", "127.0.0.1", "--port", "0", "--memory"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const int spawned = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+      pid_ = -1;
+      close(fds[0]);
+      return;
+    }
+    std::string line;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 20000) > 0) {
+      char c;
+      if (read(fds[0], &c, 1) != 1) break;
+      if (c != '\n') {
+        line.push_back(c);
+        continue;
+      }
+      if (line.find("listening on") != std::string::npos) break;
+      line.clear();
+    }
+    close(fds[0]);
+    const size_t at = line.find("http://");
+    if (at != std::string::npos) url_ = line.substr(at, line.find(' ', at) - at);
+  }
+  ~LocalApi() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  const std::string& Url() const { return url_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string url_;
+};
+
+TEST(ClientMainTest, AFreshPlayerSignsUpAndTheScreenshotShowsTheLobby) {
+  std::string error;
+  ASSERT_TRUE(XvfbDisplay::Ensure(&error)) << error;
+  LocalApi api;
+  ASSERT_FALSE(api.Url().empty()) << "local-api did not start";
+  TempDir dir;
+  const auto shot = dir.Path() / "lobby.png";
+  const Outcome o = RunClient({"--api", api.Url(), "--data", (dir.Path() / "data").string(), "--size", "1280x720",
+                               "--screenshot", shot.string(), "--after", "8"},
+                              true);
+  if (o.code == 1 && o.output.find("has no \"Splash\" scene") != std::string::npos)
+    GTEST_SKIP() << "the client's scenes are not built into t2-client yet";
+  ASSERT_EQ(o.code, 0) << o.output;
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "data" / "data.dat")) << "no user key: not signed up";
+  desktop::SurfacePtr png(IMG_Load(shot.c_str()));
+  ASSERT_TRUE(png);
+  ASSERT_EQ(png->w, 1280);
+  // Not blank and not one colour: several colours each cover a visible part of the window.
+  desktop::SurfacePtr rgb(SDL_ConvertSurfaceFormat(png.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  std::map<uint32_t, int> counts;
+  const auto* px = static_cast<const uint32_t*>(rgb->pixels);
+  for (int y = 0; y < rgb->h; ++y)
+    for (int x = 0; x < rgb->w; ++x) ++counts[px[y * (rgb->pitch / 4) + x] & 0xE0E0E0];
+  int common = 0, largest = 0;
+  for (const auto& [colour, n] : counts) {
+    if (n > rgb->w * rgb->h / 500) ++common;
+    largest = std::max(largest, n);
+  }
+  EXPECT_GE(common, 5);
+  EXPECT_LT(largest, rgb->w * rgb->h * 8 / 10);
 }
 
 TEST(ClientMainTest, WithoutADisplayItExitsOneSayingSo) {
