@@ -91,14 +91,11 @@ void MapToolManager::OnGroupSelect(Vec2 pos1, Vec2 pos2) {
 }
 
 bool MapToolManager::CheckTileOccupied(const t2::Vector& pos) const {
+  // The occupancy holds exactly the tiles of the item list, so it answers the list scan's
+  // question without walking 2500 items per placement.
   int32_t col, row;
   _tileMap.GetTileIdx(pos, col, row);
-  for (const MapToolUnitInfo& item : _unitInfos) {
-    int32_t c, r;
-    _tileMap.GetTileIdx(item.pos, c, r);
-    if (c == col && r == row) return true;
-  }
-  return false;
+  return IsTileOccupied(col, row);
 }
 
 bool MapToolManager::IsTileOccupied(int32_t col, int32_t row) const { return _occupied.count(Key(col, row)) > 0; }
@@ -128,7 +125,7 @@ std::optional<MapToolUnitInfo> MapToolManager::CreateUnitInfo(uint16_t uid, cons
   item.Init(uid, pos);
   // An id without a template stays a map item without a scene object.
   if (const t2::engine::Object* t = Res::GetTemplate(static_cast<UID>(uid)))
-    item.obj = t2::engine::World::Get().Instantiate(*t, ViewCommon::ToVector3(pos, 0), t2::engine::Quat()).Ref();
+    item.obj = t2::engine::World::Get().Instantiate(*t, ViewCommon::ToVector3(pos, 0), t2::engine::Quat(), &Items()).Ref();
   return item;
 }
 
@@ -180,7 +177,17 @@ void MapToolManager::AddUnit(const t2::Vector& pos, uint16_t uid) {
   CreateUnit(uid, t2::Vector(MapWriter::Centre(col), MapWriter::Centre(row)));
 }
 
+t2::engine::Object& MapToolManager::Items() {
+  if (t2::engine::Object* items = _items.Get()) return *items;
+  t2::engine::Object& items = t2::engine::World::Get().CreateObject("MapItems");
+  _items = items.Ref();
+  return items;
+}
+
 void MapToolManager::Clear() {
+  // One destroy for the whole set: the scene objects go with their common parent.
+  if (t2::engine::Object* items = _items.Get()) t2::engine::World::Get().Destroy(items);
+  _items = {};
   for (MapToolUnitInfo& item : _unitInfos) item.Destroy();
   _unitInfos.clear();
   _occupied.clear();

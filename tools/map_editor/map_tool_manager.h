@@ -79,12 +79,15 @@ class MapToolManager : public SceneSingleton<MapToolManager> {
   void OccupyTile(int32_t col, int32_t row, uint16_t uid) { _occupied[Key(col, row)] = uid; }
   void UnoccupyTile(int32_t col, int32_t row) { _occupied.erase(Key(col, row)); }
   zorvo::UID Selected();
+  // The scene object every item's copy hangs under.
+  t2::engine::Object& Items();
 
   t2::TileMap _tileMap;
   std::vector<MapToolUnitInfo> _unitInfos;
   std::unordered_map<std::string, uint16_t> _occupied;
   std::deque<DestroyInfo> _destroyInfos;
   MODE _mode = MODE::NONE;
+  t2::engine::ObjectRef _items;
   Port<IPaletteSelection> _palette{"palette"};
   Port<ITerrainPainter> _painter{"terrain painter"};
   Port<ITerrainSwitch> _terrainSwitch{"terrain switch"};
