@@ -195,6 +195,7 @@ void Window::HandleEvent(const SDL_Event& e) {
       mouse_ = p;
       input.MoveMouse(p);
       if (mouseDown_) input.MoveTouch(0, p);
+      if (rightFingers_) input.MoveTouch(KeyMap::FIRST_FINGER + 11, p);
       break;
     }
     case SDL_MOUSEBUTTONDOWN: OnMouseButton(e.button, true); break;
@@ -260,6 +261,21 @@ void Window::OnMouseButton(const SDL_MouseButtonEvent& b, bool down) {
       }
       if (mouseDown_) input.ReleaseTouch(0);
       mouseDown_ = false;
+    }
+    return;
+  }
+  if (b.button == SDL_BUTTON_RIGHT && options_.rightButtonAsTwoFingers) {
+    // Both fingers land together and lift together, as a two-finger selection does.
+    constexpr int ANCHOR = KeyMap::FIRST_FINGER + 10, CORNER = KeyMap::FIRST_FINGER + 11;
+    if (down && !rightFingers_) {
+      input.PressTouch(ANCHOR, p);
+      input.PressTouch(CORNER, p);
+      rightFingers_ = true;
+    } else if (!down && rightFingers_) {
+      input.MoveTouch(CORNER, p);
+      input.ReleaseTouch(ANCHOR);
+      input.ReleaseTouch(CORNER);
+      rightFingers_ = false;
     }
     return;
   }

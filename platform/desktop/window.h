@@ -29,6 +29,9 @@ struct WindowOptions {
   bool softwareRenderer = false;  // tests and benchmarks draw in software, the same everywhere
   bool hidden = false;
   KeyMap::Names sticks;
+  // The right button as two fingers: one stays where it went down, the other follows the mouse
+  // (the map editor's two-finger rectangle selection).
+  bool rightButtonAsTwoFingers = false;
   // Written once `screenshotAfter` seconds of wall time have passed; then Run returns.
   std::filesystem::path screenshot;
   double screenshotAfter = -1;
@@ -100,6 +103,7 @@ class Window {
   engine::Vec2 mouse_;  // where the mouse was last seen, engine pixels
   bool swallowUp_ = false;
   bool mouseDown_ = false;
+  bool rightFingers_ = false;
   bool closing_ = false;
   bool software_ = false;
   int vsync_ = -1;

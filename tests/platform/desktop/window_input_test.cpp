@@ -114,6 +114,30 @@ TEST_F(WindowInputTest, RightAndMiddleButtonsAreMouseButtons) {
   EXPECT_TRUE(In().GetMouseButton(2));
 }
 
+TEST_F(WindowInputTest, TheRightButtonCanBeTwoFingersForASelection) {
+  window_.reset();
+  desktop::WindowOptions options;
+  options.width = WIDTH;
+  options.height = HEIGHT;
+  options.softwareRenderer = true;
+  options.rightButtonAsTwoFingers = true;
+  window_ = desktop::Window::Open(options);
+  ASSERT_TRUE(window_);
+  PushMouse(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_BUTTON_RIGHT);
+  Tick();
+  PushMouse(SDL_MOUSEMOTION, 300, 200);
+  Tick();
+  ASSERT_EQ(In().TouchCount(), 2u);
+  EXPECT_EQ(In().Touches()[0].position, (Vec2{100, HEIGHT - 100.0f}));  // the corner it went down at
+  EXPECT_EQ(In().Touches()[1].position, (Vec2{300, HEIGHT - 200.0f}));  // the corner the mouse drags
+  PushMouse(SDL_MOUSEBUTTONUP, 300, 200, SDL_BUTTON_RIGHT);
+  Tick();
+  ASSERT_EQ(In().TouchCount(), 2u);  // both lift in the same step
+  EXPECT_EQ(In().Touches()[0].phase, TouchPhase::Ended);
+  EXPECT_EQ(In().Touches()[1].phase, TouchPhase::Ended);
+  EXPECT_FALSE(In().GetMouseButton(1));
+}
+
 TEST_F(WindowInputTest, KeysReachTheEngineByName) {
   struct Case {
     SDL_Keycode key;
