@@ -385,6 +385,11 @@ int GameLogic::CreateUnit(uint16_t uid, uint8_t side, const std::string& name, u
     // A fresh object never set up: it simply goes away.
     return -1;
   }
+  // A peer whose removed unit had this id stays in the game, but must not follow the id to
+  // the unit that gets it now.
+  for (auto& [peerKey, unitId] : _peerKeyIdMap) {
+    if (unitId == id) unitId = NO_UNIT;
+  }
   if (x == NO_POSITION) x = y = 0;
   if (rotation >= kMaxRotation) rotation = 0;
   BaseUnit& fresh = *newUnit;
@@ -411,10 +416,6 @@ void GameLogic::DestroyUnit(int id) {
   std::unique_ptr<BaseUnit> unit = std::move(it->second);
   _unitMap.erase(it);
   RemoveUnit(_units, id);
-  // The id goes back to the pool: the peer stays in the game without a unit, and must not
-  // follow the id to the unit that gets it next.
-  auto peer = _peerKeyIdMap.find(unit->PeerKey());
-  if (peer != _peerKeyIdMap.end() && peer->second == id) peer->second = NO_UNIT;
   _gameMode->OnDestroyUnit(id);
   // The unit hands itself back to its class's pool.
   BaseUnit& body = *unit;

@@ -40,7 +40,7 @@ class GameLogic {
   static constexpr int OBSTACLE_ID_BASE = 512;
   // x of CreateUnit that means "no position".
   static constexpr int NO_POSITION = 2147483647;
-  // The unit id of a peer whose unit has been destroyed.
+  // The unit id of a peer whose unit's id went to another unit.
   static constexpr int NO_UNIT = -1;
 
   explicit GameLogic(GameOutput& output);
