@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "core/util.h"
 #include "net/byte_stream.h"
 
 namespace {
@@ -31,7 +32,8 @@ bool Expect(std::string_view text, size_t& pos, char c) {
 
 }  // namespace
 
-DateTime DateTime::UtcNow() { return DateTime(time_point_cast<milliseconds>(Clock::now())); }
+// The engine's one clock (through Util), so that a test's clock moves every "now".
+DateTime DateTime::UtcNow() { return FromUnixMs(Util::GetTimestamp()); }
 
 DateTime DateTime::Date() const { return DateTime(TimePoint(floor<days>(time))); }
 

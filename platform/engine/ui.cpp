@@ -84,12 +84,32 @@ bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
 std::string Text::PlainText() const {
   std::string out;
   bool inTag = false;
-  for (char c : text) {
-    if (c == '<') inTag = true;
-    else if (c == '>' && inTag) inTag = false;
-    else if (!inTag) out.push_back(c);
+  const std::string_view t = text;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (!inTag && t.substr(i).starts_with(ESCAPE_OPEN)) {
+      const size_t start = i + ESCAPE_OPEN.size();
+      const size_t end = t.find(ESCAPE_CLOSE, start);
+      out.append(t.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+      if (end == std::string_view::npos) break;
+      i = end + ESCAPE_CLOSE.size() - 1;
+    } else if (c == '<') {
+      inTag = true;
+    } else if (c == '>' && inTag) {
+      inTag = false;
+    } else if (!inTag) {
+      out.push_back(c);
+    }
   }
   return out;
+}
+
+std::string Text::Escape(std::string_view outside) {
+  // The closing mark inside outside text would end the escape early; its '<' is dropped.
+  std::string body(outside);
+  for (size_t at = body.find(ESCAPE_CLOSE); at != std::string::npos; at = body.find(ESCAPE_CLOSE, at))
+    body.erase(at, 1);
+  return std::string(ESCAPE_OPEN) + body + std::string(ESCAPE_CLOSE);
 }
 
 }  // namespace t2::engine

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/assets.h"
@@ -54,6 +55,8 @@ class Graphic : public Component {
  public:
   Color color = Color::White();
   bool raycastTarget = true;
+  // The tint of the control that drives this graphic (normal or disabled), applied on top.
+  Color tint = Color::White();
 };
 
 class Image : public Graphic {
@@ -78,8 +81,13 @@ class Text : public Graphic {
   float fontSize = 36;
   bool richText = true;
   TextAnchor alignment = TextAnchor::MiddleCenter;
-  // The text with every tag removed, as a reader would see the letters.
+  // The text with every tag removed, as a reader would see the letters; an escaped part is
+  // shown as it is.
   std::string PlainText() const;
+  // Outside text (a player's name) made safe to place in a rich text: its '<' stays a letter.
+  static std::string Escape(std::string_view outside);
+  static constexpr std::string_view ESCAPE_OPEN = "<noparse>";
+  static constexpr std::string_view ESCAPE_CLOSE = "</noparse>";
   std::unique_ptr<Component> Clone() const override { return CloneOf(*this); }
 };
 

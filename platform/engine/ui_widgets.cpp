@@ -133,4 +133,18 @@ void ScrollView::OnPointerDrag(const PointerEventData& e) {
   onValueChanged.Invoke(NormalizedPosition());
 }
 
+void Selectable::SetInteractable(bool on) {
+  interactable = on;
+  ApplyTint();
+}
+
+Graphic* Selectable::TargetGraphic() const {
+  if (Graphic* g = targetGraphic.Get()) return g;
+  return Owner().Get<Graphic>();
+}
+
+void Selectable::ApplyTint() {
+  if (Graphic* g = TargetGraphic()) g->tint = interactable ? normalColor : disabledColor;
+}
+
 }  // namespace t2::engine

@@ -29,6 +29,17 @@ class Selectable : public Component, public PointerHandler {
  public:
   bool interactable = true;
   bool IsInteractable() const { return interactable && IsActiveAndEnabled(); }
+
+  // The control's graphic (empty: the first graphic on its object) is tinted by its state.
+  Handle<Graphic> targetGraphic;
+  Color normalColor = Color::White();
+  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  void SetInteractable(bool on);
+  Graphic* TargetGraphic() const;
+
+ protected:
+  void OnEnabled() override { ApplyTint(); }
+  void ApplyTint();
 };
 
 class Button : public Selectable {

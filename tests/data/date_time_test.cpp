@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/util.h"
 #include "net/byte_stream.h"
 
 namespace {
@@ -61,6 +62,15 @@ TEST(DateTime, JsonNullKeepsTheValueAndOtherTypesAreInvalid) {
 TEST(DateTime, DateIsMidnightOfTheDay) {
   EXPECT_EQ(DateTime::Parse("2026-12-26T23:59:59.999Z")->Date().ToIso8601(),
             "2026-12-26T00:00:00Z");
+}
+
+TEST(DateTime, UtcNowReadsTheInstalledClock) {
+  int64_t now = 1'800'000'000'123;
+  Util::SetClock([&now] { return now; });
+  EXPECT_EQ(DateTime::UtcNow().UnixMs(), 1'800'000'000'123);
+  now += 90'000;
+  EXPECT_EQ(DateTime::UtcNow().UnixMs(), 1'800'000'090'123);
+  Util::SetClock({});
 }
 
 }  // namespace

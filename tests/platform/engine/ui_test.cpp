@@ -159,6 +159,23 @@ TEST_F(UiTest, EveryHandlerOnThePressedObjectHearsThePointerInComponentOrder) {
   EXPECT_TRUE(parent.events.empty());
 }
 
+TEST_F(UiTest, EscapedOutsideTextIsShownAsItIs) {
+  Object& o = Panel("label", {0, 0}, {100, 100});
+  auto& t = o.Add<Text>();
+  t.text = "<color=grey>" + Text::Escape("<b>x</noparse>y") + "</color>";
+  EXPECT_EQ(t.PlainText(), "<b>x/noparse>y");
+}
+
+TEST_F(UiTest, AControlTintsItsGraphicWhenSwitchedOff) {
+  Object& o = Panel("button", {0, 0}, {100, 100});
+  auto& b = o.Add<Button>();
+  Frame();
+  b.SetInteractable(false);
+  EXPECT_EQ(o.Get<Image>()->tint, b.disabledColor);
+  b.SetInteractable(true);
+  EXPECT_EQ(o.Get<Image>()->tint, b.normalColor);
+}
+
 TEST_F(UiTest, TogglesInAGroupLeaveOneOn) {
   Object& g = World().CreateObject("group", canvas_);
   auto& group = g.Add<ToggleGroup>();
