@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/helper.h"
+#include "backend/player_name.h"
 #include "net/log.h"
 
 namespace {
@@ -437,8 +438,8 @@ bool ApiState::GameEndReport(const PostGameEndReq& req, PostGameEndAck& ack) {
 // ---- lobby ----
 
 bool ApiState::SetName(PlayerState& p, const SetNameReq& req, SetNameAck& ack) {
-  const auto length = static_cast<int32_t>(req.Name.size());
-  ack.IsSuccess = length >= StaticData::NameLengthMin && length <= StaticData::NameLengthMax &&
+  // Letters and digits of any script, counted in code points, as the client checks.
+  ack.IsSuccess = PlayerName::IsValid(req.Name) &&
                   (p.user.Account.Count == 0 || Spend(p.user, StaticData::NameChangeCost));
   if (ack.IsSuccess) {
     p.user.Account.Name = req.Name;

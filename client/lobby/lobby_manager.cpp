@@ -1,0 +1,337 @@
+#include "client/lobby/lobby_manager.h"
+
+#include <cmath>
+
+#include "backend/ads_manager.h"
+#include "backend/data_manager.h"
+#include "backend/global.h"
+#include "backend/helper.h"
+#include "backend/http_request.h"
+#include "backend/social_platform_manager.h"
+#include "client/battle/res.h"
+#include "client/lobby/common/popup_manager.h"
+#include "client/lobby/common/runtime_data.h"
+#include "client/lobby/demo_tank.h"
+#include "client/lobby/go_instances.h"
+#include "client/lobby/lang.h"
+#include "client/lobby/random_box.h"
+#include "client/lobby/widgets.h"
+#include "net/log.h"
+#include "platform/engine/app_info.h"
+#include "platform/engine/input.h"
+#include "platform/engine/object.h"
+#include "platform/engine/platform.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/ui.h"
+#include "platform/engine/ui_widgets.h"
+#include "platform/engine/world.h"
+
+using t2::engine::AppInfo;
+using t2::engine::Button;
+using t2::engine::Canvas;
+using t2::engine::RectTransform;
+using t2::engine::Color;
+using t2::engine::Component;
+using t2::engine::Image;
+using t2::engine::Input;
+using t2::engine::InputField;
+using t2::engine::Object;
+using t2::engine::ObjectRef;
+using t2::engine::Quat;
+using t2::engine::Resources;
+using t2::engine::Routine;
+using t2::engine::Slider;
+using t2::engine::Text;
+using t2::engine::Toggle;
+using t2::engine::Vec2;
+using t2::engine::Vec3;
+using t2::engine::World;
+using Engine = t2::engine::Platform;
+
+namespace {
+
+std::string N0(int64_t v) { return Engine::App().FormatNumber(static_cast<double>(v), 0); }
+
+int32_t Held(const ::User& user, ItemType type) {
+  auto it = user.Storage.find(type);
+  return it == user.Storage.end() ? 0 : it->second;
+}
+
+std::string OfMax(int64_t value, int64_t max) {
+  return N0(value) + "<color=grey>/" + N0(max) + "</color>";
+}
+
+bool Elapsed(DateTime start, std::chrono::minutes duration, DateTime now) {
+  // A remaining time of exactly zero does not count.
+  return (start + std::chrono::duration_cast<std::chrono::milliseconds>(duration)) < now;
+}
+
+}  // namespace
+
+void LobbyManager::OnCreated() {
+  Instance = this;
+  DataManager::InitLocal();
+  if (Object* dev = refs.devPanel.Get()) dev->SetActive(Engine::App().debugBuild);
+}
+
+void LobbyManager::OnDestroyed() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void LobbyManager::OnFirstFrame() {
+  auto it = Global::User.Units.find(Global::User.CurrentUid);
+  if (it != Global::User.Units.end()) _unit = it->second;
+  if (DemoTank* demo = GoInstances::DemoTank()) demo->SpawnCurrentUnit();
+  HttpRequest::LogicErrorHandler = [] {
+    if (PopupManager* pm = GoInstances::PopupManager()) pm->Open("RetryLoginWindow");
+  };
+  ObjectRef lock = refs.screenLock;
+  if (Object* o = lock.Get()) o->SetActive(false);
+  HttpRequest::ScreenLock = [lock](bool shown) {
+    if (Object* o = lock.Get()) o->SetActive(shown);
+  };
+  if (!RuntimeData::FirstGoogleLoginFlag) {
+    RuntimeData::FirstGoogleLoginFlag = true;
+    if (SocialPlatformManager* social = SocialPlatformManager::Instance())
+      social->Login([](bool ok, const std::string& name, const std::string& id) {
+        LobbyManager* lobby = LobbyManager::Instance;
+        if (!lobby) return;
+        if (ok) {
+          lobby->SocialId = id;
+          // The platform id is never logged whole.
+          Log::Info("User's Google Play Login Info :: Name -> " + name + " ID -> " +
+                    (id.size() > 4 ? id.substr(0, 4) + "..." : std::string("...")));
+        } else {
+          lobby->SocialId.clear();
+          Log::Info("User don't login to Google Play");
+        }
+      });
+  }
+  UpdateUI();
+  if (!RuntimeData::LastWindow.empty()) {
+    const std::string name = std::move(RuntimeData::LastWindow);
+    RuntimeData::LastWindow.clear();
+    if (PopupManager* pm = GoInstances::PopupManager()) pm->Open(name);
+  }
+  _energyCheckAt = World::Get().Time().time;
+  GameUiFlags(LOBBY_PANELS);
+}
+
+void LobbyManager::SetText(const ObjectRef& o, const std::string& text) {
+  if (Object* obj = o.Get())
+    if (Text* t = obj->GetInChildren<Text>(true)) t->text = text;
+}
+
+void LobbyManager::RefreshEnergy(::User& user, const StaticData& tables, DateTime now) {
+  const int32_t max = user.EnergyMax(tables);
+  const int32_t stored = Held(user, ItemType::Energy);
+  const int32_t energy = Helper::GetEnergy(user, tables, now);
+  user.Storage[ItemType::Energy] = energy;
+  if (stored > max) {
+    user.Daily.Energy.LastUpdated = now;
+    return;
+  }
+  const int32_t counted = energy - stored;
+  if (counted > 0)
+    user.Daily.Energy.LastUpdated =
+        user.Daily.Energy.LastUpdated + std::chrono::minutes(counted * StaticData::EvergyChargeDuration);
+}
+
+void LobbyManager::RefreshTokenQuota(::User& user, DateTime now) {
+  if (!Helper::IsOneDayAfter(user, user.Daily.Token.LastUpdated, now)) return;
+  user.Daily.Token.LastUpdated = now.Date();
+  int32_t& quota = user.Storage[ItemType::TokenQuota];
+  quota = std::max(quota, StaticData::DailyTokenMax);
+}
+
+bool LobbyManager::AchievementHint(const ::User& user, const StaticData& tables) {
+  for (const auto& [type, a] : user.Achievements) {
+    auto row = tables.AchievementTable.find(type);
+    if (row == tables.AchievementTable.end()) continue;
+    if (a.Lv < 0 || static_cast<size_t>(a.Lv) >= row->second.Rewards.size()) continue;
+    if (a.Count >= row->second.Rewards[static_cast<size_t>(a.Lv)].Target) return true;
+  }
+  return false;
+}
+
+bool LobbyManager::FactoryHint(const ::User& user, const StaticData& tables, DateTime now) {
+  for (const auto& [fid, f] : user.Factories) {
+    if (fid == FID::Headquarter) {
+      if (f.Status == FactoryStatus::InUpgrade && f.Lv >= 0 && static_cast<size_t>(f.Lv) < tables.HqTable.size() &&
+          Elapsed(f.LastUpdated, tables.HqTable[static_cast<size_t>(f.Lv)].Cost.Duration, now))
+        return true;
+      continue;
+    }
+    auto rows = tables.FactoryTable.find(FIDExtensions::FactoryType(fid));
+    if (rows == tables.FactoryTable.end() || f.Lv < 0 || static_cast<size_t>(f.Lv) >= rows->second.size()) continue;
+    const auto& row = rows->second[static_cast<size_t>(f.Lv)];
+    if (f.Status == FactoryStatus::InProgress && Elapsed(f.LastUpdated, row.Cost.Duration, now)) return true;
+    if (f.Status == FactoryStatus::InUpgrade && Elapsed(f.LastUpdated, row.Upgrade.Duration, now)) return true;
+  }
+  return false;
+}
+
+bool LobbyManager::GarageHint(const ::User& user, const StaticData& tables) {
+  for (const auto& [uid, u] : user.Units) {
+    if (u.Plv >= StaticData::PromotionLvMax) continue;
+    const size_t row = u.Lv == 0 ? 0 : static_cast<size_t>(u.Plv + 1);
+    if (row < tables.PromotionTable.size() && u.Point >= tables.PromotionTable[row].Point) return true;
+  }
+  return false;
+}
+
+void LobbyManager::UpdateHints() {
+  const DateTime now = DateTime::UtcNow();
+  auto show = [](const ObjectRef& o, bool on) {
+    if (Object* obj = o.Get()) obj->SetActive(on);
+  };
+  show(refs.hintAchievement, AchievementHint(Global::User, Global::Static));
+  show(refs.hintFactory, FactoryHint(Global::User, Global::Static, now));
+  show(refs.hintShop, false);
+  show(refs.hintGarage, GarageHint(Global::User, Global::Static));
+  show(refs.hintGacha, false);
+}
+
+void LobbyManager::UpdateUI() {
+  ::User& user = Global::User;
+  const StaticData& tables = Global::Static;
+  const DateTime now = DateTime::UtcNow();
+  SetText(refs.name, Text::Escape(user.Account.Name));
+  auto it = user.Units.find(user.CurrentUid);
+  if (it != user.Units.end()) _unit = it->second;
+  SetText(refs.level, N0(user.Account.Lv));
+  if (Object* bar = refs.expBar.Get())
+    if (auto* pb = bar->Get<ProgressBar>()) {
+      const size_t lv = static_cast<size_t>(std::max(0, user.Account.Lv));
+      pb->SetValue(user.Account.Exp, lv < tables.UserBalanceTable.size() ? tables.UserBalanceTable[lv].RequiredExp : 0);
+    }
+  SetText(refs.unitName, Lang::Get("unit_" + std::string(zorvo::Name(user.CurrentUid))));
+  SetText(refs.unitLevel, Lang::Get("lv") + " " + N0(_unit.Lv));
+  if (Object* flag = refs.flag.Get())
+    if (auto* img = flag->Get<Image>()) img->sprite = Res::GetFlagSprite(user.CurrentUid);
+  if (Object* stars = refs.stars.Get())
+    if (auto* rating = stars->Get<StarRating>()) rating->Rating(_unit.Plv);
+
+  SetText(refs.gem, N0(Held(user, ItemType::Gem)));
+  SetText(refs.gold, N0(Held(user, ItemType::Gold)));
+  SetText(refs.mileage, N0(Held(user, ItemType::Mileage)));
+  int32_t max = 0;
+  try {
+    max = user.EnergyMax(tables);
+    RefreshEnergy(user, tables, now);
+  } catch (const std::out_of_range& e) {
+    Log::Error(std::string("energy: ") + e.what());
+  }
+  SetText(refs.energy, OfMax(Held(user, ItemType::Energy), max));
+  SetText(refs.exp, N0(Held(user, ItemType::Exp)));
+  RefreshTokenQuota(user, now);
+  SetText(refs.quota, OfMax(Held(user, ItemType::TokenQuota), StaticData::DailyTokenMax));
+  if (Object* s = refs.skill1.Get())
+    if (auto* img = s->Get<Image>()) img->sprite = Resources::LoadSprite("Textures/Skill/" + std::string(zorvo::Name(_unit.Sid1)));
+  if (Object* s = refs.skill2.Get())
+    if (auto* img = s->Get<Image>()) img->sprite = Resources::LoadSprite("Textures/Skill/" + std::string(zorvo::Name(_unit.Sid2)));
+  if (Object* box = refs.randomBox.Get())
+    if (auto* rb = box->Get<RandomBox>()) rb->Refresh();
+  UpdateHints();
+}
+
+void LobbyManager::OnFrame() {
+  const double now = World::Get().Time().time;
+  if (now - _energyCheckAt >= ENERGY_CHECK_SECONDS) {
+    _energyCheckAt = now;
+    int32_t max = 0;
+    try {
+      max = Global::User.EnergyMax(Global::Static);
+    } catch (const std::out_of_range&) {
+    }
+    if (Held(Global::User, ItemType::Energy) < max) UpdateUI();
+    if (Object* o = refs.hintFactory.Get()) o->SetActive(FactoryHint(Global::User, Global::Static, DateTime::UtcNow()));
+  }
+  Drag();
+}
+
+float LobbyManager::CoastStep(float step) {
+  if (std::fabs(step) <= 5) return 0;
+  return step > 0 ? step - 5 : step + 5;
+}
+
+void LobbyManager::Drag() {
+  DemoTank* demo = GoInstances::DemoTank();
+  Object* tank = demo ? demo->Tank() : nullptr;
+  if (!tank) return;
+  const Input& input = World::Get().GetInput();
+  const auto pointers = input.Pointers();
+  const bool held = input.TouchCount() > 0 || input.GetMouseButton(0);
+  Vec2 at;
+  if (input.TouchCount() > 0) at = input.Touches()[0].position;
+  else at = input.MousePosition();
+  if (held && !_pressed) {
+    _pressed = true;
+    _lastPointer = at;
+    _lastStep = 0;
+    return;
+  }
+  if (held) {
+    _lastStep = -(at.x - _lastPointer.x) / 10.0f;
+    _lastPointer = at;
+    tank->Rotate({0, _lastStep, 0}, true);
+    return;
+  }
+  _pressed = false;
+  if (std::fabs(_lastStep) > 5) {
+    _lastStep = CoastStep(_lastStep);
+    tank->Rotate({0, _lastStep, 0}, true);
+  }
+}
+
+void LobbyManager::CheckAds() {
+  if (Global::User.Account.Paid) return;
+  AdsManager* ads = AdsManager::Instance();
+  auto done = [](AdsManager::Result result, const std::string&) {
+    if (result != AdsManager::Result::Finished) Log::Info("not finished to show ads");
+  };
+  if (RuntimeData::AdsCount == 0) {
+    if (ads) ads->ShowAd(false, done);
+  } else if (RuntimeData::AdsCount % StaticData::AdsDisplay == 0) {
+    if (ads) ads->ShowAd(true, done);
+  }
+}
+
+Routine LobbyManager::MultiplayCoro(std::string, int, std::string) { co_return; }
+
+void LobbyManager::GameUiFlags(int32_t flags) {
+  _gameUiFlags = flags;
+  for (size_t i = 0; i < refs.panels.size(); ++i)
+    if (Object* panel = refs.panels[i].Get()) panel->SetActive((flags & (1 << i)) != 0);
+}
+
+void LobbyManager::OnClickOpenSettingWindow() {
+  PopupManager* pm = GoInstances::PopupManager();
+  if (!pm) return;
+  pm->Open("SettingWindow", std::any{}, [this](const std::any&) {
+    if (Instance == this) SetText(refs.name, Text::Escape(Global::User.Account.Name));
+  });
+}
+
+void LobbyManager::OnClickOpenGarageWindow() {
+  if (DemoTank* demo = GoInstances::DemoTank()) demo->Clear();
+  if (PopupManager* pm = GoInstances::PopupManager())
+    pm->Open("GarageWindow", std::any{}, [this](const std::any&) {
+      if (Instance != this) return;
+      UpdateUI();
+      if (DemoTank* demo = GoInstances::DemoTank()) demo->SpawnCurrentUnit();
+    });
+}
+
+void LobbyManager::OnClickOpenDetailWindow() {
+  if (DemoTank* demo = GoInstances::DemoTank()) demo->Clear();
+  if (PopupManager* pm = GoInstances::PopupManager())
+    pm->Open("UnitDetailWindow", std::any(Global::User.CurrentUid), [this](const std::any&) {
+      if (Instance != this) return;
+      if (DemoTank* demo = GoInstances::DemoTank()) demo->SpawnCurrentUnit();
+      UpdateUI();
+    });
+}
+
+void LobbyManager::LoadSplash() { World::Get().LoadScene("Splash"); }

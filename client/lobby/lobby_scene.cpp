@@ -1,0 +1,153 @@
+#include "backend/ads_manager.h"
+
+#include "backend/social_platform_manager.h"
+#include "client/lobby/client_scenes.h"
+#include "client/lobby/common/popup_manager.h"
+#include "client/lobby/demo_tank.h"
+#include "client/lobby/lobby_manager.h"
+#include "client/lobby/random_box.h"
+#include "client/lobby/setting_window.h"
+#include "client/lobby/splash_initializer.h"
+#include "client/lobby/start_up_windows.h"
+#include "client/lobby/ui_builder.h"
+#include "client/lobby/widgets.h"
+#include "platform/engine/app_info.h"
+#include "platform/engine/input.h"
+#include "platform/engine/object.h"
+#include "platform/engine/platform.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/ui.h"
+#include "platform/engine/ui_widgets.h"
+#include "platform/engine/world.h"
+
+using t2::engine::AppInfo;
+using t2::engine::Button;
+using t2::engine::Canvas;
+using t2::engine::RectTransform;
+using t2::engine::Color;
+using t2::engine::Component;
+using t2::engine::Image;
+using t2::engine::Input;
+using t2::engine::InputField;
+using t2::engine::Object;
+using t2::engine::ObjectRef;
+using t2::engine::Quat;
+using t2::engine::Resources;
+using t2::engine::Routine;
+using t2::engine::Slider;
+using t2::engine::Text;
+using t2::engine::Toggle;
+using t2::engine::Vec2;
+using t2::engine::Vec3;
+using t2::engine::World;
+using Engine = t2::engine::Platform;
+
+namespace {
+
+Object& Stars(Object& parent) {
+  Object& row = ui::Rect(parent, "Stars", {0, -120}, {300, 50});
+  for (int i = 0; i < 5; ++i) {
+    Object& star = ui::Panel(row, "Star" + std::to_string(i), {-120.0f + 60 * i, 0}, {50, 50},
+                             Color{0.4f, 0.4f, 0.4f, 1});
+    ui::Panel(star, "Star", {0, 0}, {50, 50}, Color{1, 0.85f, 0, 1});
+  }
+  row.Add<StarRating>().Type = StarType::Grey;
+  return row;
+}
+
+Object& ProgressBarAt(Object& parent, std::string name, Vec2 pos, Vec2 size) {
+  Object& bar = ui::Bar(parent, std::move(name), pos, size);
+  bar.Add<ProgressBar>();
+  return bar;
+}
+
+}  // namespace
+
+void BuildLobbyScene() {
+  World& w = World::Get();
+  Object& canvas = ui::CanvasRoot("Canvas");
+  auto& lobby = canvas.Add<LobbyManager>();
+  LobbyManager::Refs& r = lobby.refs;
+
+  Object& header = ui::Rect(canvas, "Header", {-600, 380}, {600, 300});
+  r.name = ui::LabelObject(header, "Name", {0, 100}, {560, 60}).Ref();
+  r.level = ui::LabelObject(header, "Level", {-240, 40}, {100, 50}).Ref();
+  r.expBar = ProgressBarAt(header, "ExpBar", {60, 40}, {440, 40}).Ref();
+  r.unitName = ui::LabelObject(header, "UnitName", {0, -20}, {560, 50}).Ref();
+  r.unitLevel = ui::LabelObject(header, "UnitLevel", {-200, -70}, {160, 40}).Ref();
+  r.flag = ui::Panel(header, "Flag", {220, -70}, {60, 40}).Ref();
+  r.stars = Stars(header).Ref();
+  r.skill1 = ui::Panel(canvas, "Skill1", {-700, 100}, {100, 100}).Ref();
+  r.skill2 = ui::Panel(canvas, "Skill2", {-580, 100}, {100, 100}).Ref();
+
+  // The six currency panels, in flag order.
+  Object& bar = ui::Rect(canvas, "Resources", {300, 490}, {1300, 80});
+  const char* names[] = {"Gem", "Gold", "Exp", "Energy", "Token", "Mileage"};
+  ObjectRef* labels[] = {&r.gem, &r.gold, &r.exp, &r.energy, &r.token, &r.mileage};
+  for (int i = 0; i < 6; ++i) {
+    Object& panel = ui::Panel(bar, names[i], {-540.0f + 216 * i, 0}, {200, 70}, Color{0.1f, 0.1f, 0.1f, 1});
+    *labels[i] = ui::LabelObject(panel, "Text", {0, 0}, {190, 60}).Ref();
+    r.panels.push_back(panel.Ref());
+  }
+  r.quota = ui::LabelObject(canvas, "Quota", {600, 380}, {300, 60}).Ref();
+
+  Object& buttons = ui::Rect(canvas, "Buttons", {0, -400}, {1800, 200});
+  auto hinted = [&](const char* name, const char* key, float x, ObjectRef* hint) {
+    Button& b = ui::MakeButton(buttons, name, {x, 0}, {260, 140}, key, true);
+    if (hint) {
+      Object& mark = ui::Panel(b.Owner(), "Hint", {110, 55}, {30, 30}, Color{1, 0, 0, 1});
+      mark.Get<Image>()->raycastTarget = false;
+      mark.SetActive(false);
+      *hint = mark.Ref();
+    }
+    return &b;
+  };
+  hinted("Single", "single play", -750, nullptr);
+  hinted("Settings", "settings", -480, nullptr)->onClick.AddListener([] {
+    if (LobbyManager::Instance) LobbyManager::Instance->OnClickOpenSettingWindow();
+  });
+  hinted("Garage", "garage", -210, &r.hintGarage)->onClick.AddListener([] {
+    if (LobbyManager::Instance) LobbyManager::Instance->OnClickOpenGarageWindow();
+  });
+  hinted("Detail", "unit detail", 60, nullptr)->onClick.AddListener([] {
+    if (LobbyManager::Instance) LobbyManager::Instance->OnClickOpenDetailWindow();
+  });
+  hinted("Achievement", "achievement", 330, &r.hintAchievement);
+  hinted("Factory", "factory", 600, &r.hintFactory);
+  hinted("Shop", "shop", 870, &r.hintShop);
+  hinted("Gacha", "gacha", 870, &r.hintGacha)->Owner().SetActive(false);
+
+  Object& box = ui::Rect(canvas, "RandomBox", {700, 150}, {300, 260});
+  ProgressBarAt(box, "Bar", {0, -100}, {280, 40});
+  ui::MakeButton(box, "Button", {0, 20}, {200, 160}, "random box", true);
+  Object& boxHint = ui::Panel(box, "Hint", {100, 100}, {30, 30}, Color{1, 0, 0, 1});
+  boxHint.Get<Image>()->raycastTarget = false;
+  box.Add<RandomBox>();
+  r.randomBox = box.Ref();
+
+  r.devPanel = ui::Panel(canvas, "DevPanel", {850, -100}, {200, 200}).Ref();
+
+  Object& lockCanvas = ui::CanvasRoot("ScreenLockCanvas", 100);
+  Object& lock = ui::Fill(lockCanvas, "ScreenLock");
+  lock.Add<Image>().color = Color{0, 0, 0, 0.3f};
+  r.screenLock = lock.Ref();
+
+  Object& pmObject = w.CreateObject("PopupManager");
+  auto& pm = pmObject.Add<PopupManager>();
+  pm.BackgroundPopup = ui::Backdrop()->Ref();
+  pm.ToastMessage = ui::Toast()->Ref();
+  pm.PopupParent = canvas.Ref();
+  for (Object* t : {start_up_windows::RetryLoginWindow(), setting_windows::SettingTemplate(),
+                    setting_windows::NameTemplate(), widgets::YesNoTemplate()})
+    if (t) pm.PopupList.push_back(t->Ref());
+
+  w.CreateObject("DemoTank").Add<DemoTank>();
+  w.CreateObject("SocialPlatformManager").Add<SocialPlatformManager>();
+  w.CreateObject("AdsManager").Add<AdsManager>();
+}
+
+void RegisterClientScenes() {
+  World::RegisterScene("Splash", BuildSplashScene);
+  World::RegisterScene("LobbyUI", BuildLobbyScene);
+}

@@ -1,0 +1,100 @@
+#include "client/lobby/random_box.h"
+
+#include "backend/global.h"
+#include "backend/helper.h"
+#include "backend/http_request.h"
+#include "backend/lobby_api.h"
+#include "client/lobby/common/popup_manager.h"
+#include "client/lobby/demo_tank.h"
+#include "client/lobby/go_instances.h"
+#include "client/lobby/lang.h"
+#include "client/lobby/widgets.h"
+#include "net/log.h"
+#include "platform/engine/app_info.h"
+#include "platform/engine/input.h"
+#include "platform/engine/object.h"
+#include "platform/engine/platform.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/ui.h"
+#include "platform/engine/ui_widgets.h"
+#include "platform/engine/world.h"
+
+using t2::engine::AppInfo;
+using t2::engine::Button;
+using t2::engine::Canvas;
+using t2::engine::RectTransform;
+using t2::engine::Color;
+using t2::engine::Component;
+using t2::engine::Image;
+using t2::engine::Input;
+using t2::engine::InputField;
+using t2::engine::Object;
+using t2::engine::ObjectRef;
+using t2::engine::Quat;
+using t2::engine::Resources;
+using t2::engine::Routine;
+using t2::engine::Slider;
+using t2::engine::Text;
+using t2::engine::Toggle;
+using t2::engine::Vec2;
+using t2::engine::Vec3;
+using t2::engine::World;
+using Engine = t2::engine::Platform;
+
+namespace {
+
+int32_t Tokens() {
+  auto it = Global::User.Storage.find(ItemType::Token);
+  return it == Global::User.Storage.end() ? 0 : it->second;
+}
+
+}  // namespace
+
+void RandomBox::OnCreated() {
+  if (Object* b = Owner().Find("Button"))
+    if (auto* button = b->Get<Button>()) button->onClick.AddListener([this] { OnClick(); });
+}
+
+void RandomBox::Refresh() {
+  const int32_t tokens = Tokens();
+  if (Object* bar = Owner().Find("Bar"))
+    if (auto* pb = bar->Get<ProgressBar>()) pb->SetValue(tokens, StaticData::RandomBoxToken);
+  const bool full = tokens >= StaticData::RandomBoxToken;
+  if (Object* hint = Owner().Find("Hint")) hint->SetActive(full);
+  if (Object* b = Owner().Find("Button"))
+    if (auto* button = b->Get<Button>()) button->SetInteractable(full);
+}
+
+void RandomBox::OnClick() {
+  if (Tokens() < StaticData::RandomBoxToken) {
+    if (PopupManager* pm = GoInstances::PopupManager()) pm->ShowToastMessage(Lang::Get("insufficient token"));
+    return;
+  }
+  StartRoutine(HttpRequest::Call(Helper::NewReq<ClaimTokenRewardReq>(),
+                                 [this](TransportResult r, const std::string& body) { OnClaim(r, body); }));
+}
+
+void RandomBox::OnClaim(TransportResult result, const std::string& body) {
+  if (result != TransportResult::Success) {
+    Log::Error("error ClaimTokenRewardReq: " + std::string(Name(result)));
+    return;
+  }
+  ClaimTokenRewardAck ack;
+  try {
+    ack = Helper::Deserialize<ClaimTokenRewardAck>(body);
+  } catch (const InvalidDataError& e) {
+    Log::Error(std::string("error ClaimTokenRewardReq: DataProcessingError ") + e.what());
+    return;
+  }
+  if (DemoTank* demo = GoInstances::DemoTank()) demo->Clear();
+  Global::User.Daily.Token = ack.Token;
+  Global::User.Storage = ack.Storage;
+  Global::User.Achievements = ack.Achievements;
+  if (PopupManager* pm = GoInstances::PopupManager())
+    pm->Open("RewardWindow", std::any(ack.Rewards), [this](const std::any&) {
+      if (IsGone()) return;
+      if (DemoTank* demo = GoInstances::DemoTank()) demo->SpawnCurrentUnit();
+      Refresh();
+    });
+}
