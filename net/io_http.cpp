@@ -67,6 +67,7 @@ void IoHttp::Request(METHOD method, const std::string& uri, std::string requestB
   item->_token = std::move(token);
   item->_ret = {};
   item->_owner = owner;
+  ++_inWork;
   _workers.Post([this, item = std::move(item)]() mutable { DoWork(std::move(item)); });
 }
 
@@ -93,6 +94,7 @@ void IoHttp::DoWork(std::unique_ptr<Item> item) {
   }
   std::lock_guard lock(_sync);
   _queue.push_back(std::move(item));
+  --_inWork;
 }
 
 void IoHttp::Cancel(int32_t owner) {

@@ -81,12 +81,15 @@ class IoHttp : public IoSingleton<IoHttp> {
   static void SetFailureHook(std::function<void(std::string_view)> hook);
 
   size_t FinishedCount() const;
+  // Requests sent and not yet finished (their replies are still on the way).
+  size_t InWorkCount() const { return _inWork.load(); }
 
  private:
   void DoWork(std::unique_ptr<Item> item);
 
   const int64_t _timeoutMsec;
   std::atomic<bool> _stopping{false};
+  std::atomic<size_t> _inWork{0};
   // Re-entrant: a callback may queue a new request.
   mutable std::recursive_mutex _sync;
   std::deque<std::unique_ptr<Item>> _queue;

@@ -4,6 +4,7 @@
 #include "client/battle/asset_builders.h"
 #include "client/battle/asset_catalogue.h"
 #include "client/battle/res.h"
+#include "client/battle/unit_controller.h"
 #include "platform/engine/object.h"
 #include "platform/engine/playback.h"
 #include "platform/engine/resources.h"
@@ -145,8 +146,12 @@ void BuildBunker(Object& root, UID uid) {
 
 void RegisterUnit(UID uid, void (*build)(Object&, UID)) {
   const std::string path = std::string(Res::PREFABS) + std::string(Res::UnitFolder(uid)) + std::string(zorvo::Name(uid));
-  // Presenters go onto these roots: the vehicle, squad, bunker and tent controllers.
-  Resources::RegisterTemplate(path, [uid, build](Object& root) { build(root, uid); });
+  // Presenters go onto these roots: the base presenter until the vehicle, squad, bunker and tent
+  // controllers replace it.
+  Resources::RegisterTemplate(path, [uid, build](Object& root) {
+    build(root, uid);
+    root.Add<UnitController>();
+  });
 }
 
 }  // namespace

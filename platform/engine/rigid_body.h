@@ -1,6 +1,7 @@
 #pragma once
 // A body that records the pushes it is given. Impulses and velocity changes alter its velocity at
-// once; nothing moves it, since the battle's physics lives in the simulation.
+// once; a non-kinematic body then moves under its velocity (and gravity) in the fixed step and
+// comes to rest on the ground plane (y = 0). Forces that need integration are only recorded.
 #include <optional>
 #include <vector>
 
@@ -13,11 +14,20 @@ enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 
 class RigidBody : public Component {
  public:
+  static constexpr float GRAVITY = -9.81f;  // engine units per second squared, along y
+
+  struct Explosion {
+    float power = 0;
+    Vec3 origin;
+    float radius = 0;  // 0 or less: full power at any distance
+    float upwardsModifier = 0;
+  };
   struct Push {
     Vec3 force;
     ForceMode mode = ForceMode::Force;
     std::optional<Vec3> at;  // world point, for pushes off the centre
     bool torque = false;
+    std::optional<Explosion> explosion;  // the explosion this push came from
   };
 
   float mass = 1;
@@ -29,13 +39,23 @@ class RigidBody : public Component {
   void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
   void AddForceAtPosition(Vec3 force, Vec3 position, ForceMode mode = ForceMode::Force);
   void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+  // A push away from `origin` lowered by `upwardsModifier` (so the body is also lifted), fading
+  // linearly to nothing at `radius`; beyond the radius nothing happens.
+  void AddExplosionForce(float power, Vec3 origin, float radius, float upwardsModifier = 0,
+                         ForceMode mode = ForceMode::Force);
   const std::vector<Push>& Pushes() const { return pushes_; }
+  // Resting on the ground: not moving and at y = 0.
+  bool IsSleeping() const { return sleeping_; }
 
   std::unique_ptr<Component> Clone() const override { return CloneOf(*this); }
+
+ protected:
+  void OnFixedStep() override;
 
  private:
   void Apply(Vec3& target, Vec3 amount, ForceMode mode) const;
   std::vector<Push> pushes_;
+  bool sleeping_ = false;
 };
 
 }  // namespace t2::engine

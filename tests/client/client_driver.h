@@ -2,7 +2,10 @@
 // The one driver of client tests: a fresh process state under a manual clock, the engine log
 // captured, frames stepped at a chosen rate, objects found by path or by text, and presses through
 // the pointer at the centre of a widget's rectangle, so that whatever lies on top (a backdrop, the
-// screen lock) takes the press as it would from a player.
+// screen lock) takes the press as it would from a player. Battle and lobby tests add the local
+// game API server in this process with one registered player whose record is the signed-in
+// player; while an HTTP exchange is in flight they wait in real time instead of stepping, so the
+// manual clock never runs ahead of a reply.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +16,15 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
+#include "backend/global.h"
+#include "backend/http_request.h"
+#include "client/battle/game_scene.h"
+#include "client/battle/match_info.h"
+#include "client/battle/res.h"
+#include "net/io_http.h"
+#include "net/io_pack.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine_log.h"
 #include "platform/engine/input.h"
@@ -23,6 +34,7 @@
 #include "platform/engine/ui_widgets.h"
 #include "platform/engine/world.h"
 #include "platform/temp_dir.h"
+#include "tools/local_api/local_api_server.h"
 
 namespace t2::test {
 
@@ -168,6 +180,101 @@ class ClientTest : public ::testing::Test {
 
   std::shared_ptr<engine::ManualClock> clock_;
   TempDir data_;
+};
+
+// A client test with the game API server: scrambling on, the registry loaded, the battle scene
+// registered, and frames of 1/60 s that wait for HTTP in flight.
+class ApiClientTest : public ClientTest {
+ protected:
+  static constexpr const char* PLAYER_KEY = "6b1f1c1e-2a55-4c8e-9a43-5d0c0f3b7e21";
+  static constexpr const char* PLAYER_NAME = "driver";
+  static constexpr int64_t FRAME_MICROS = 16667;  // 60 frames per second
+
+  static ::Unit OwnedUnit(zorvo::UID uid = zorvo::UID::U_Greyhound, int32_t lv = 1, int32_t plv = 0) {
+    ::Unit unit;
+    unit.Uid = uid;
+    unit.Lv = lv;
+    unit.Plv = plv;
+    return unit;
+  }
+  // The units the registered player owns; tests may change it before SetUp.
+  std::vector<::Unit> ownedUnits = {OwnedUnit()};
+
+  void SetUp() override {
+    ClientTest::SetUp();
+    IoPack::EnableCipher(true);
+    LocalApiServer::Options options;
+    options.seed = 7;
+    api_ = std::make_unique<LocalApiServer>(options);
+    ASSERT_TRUE(api_->Start()) << "local API server did not start";
+    HttpRequest::ApiServer = api_->BaseUrl();
+    MatchInfo::ApiServer = api_->BaseUrl();
+    ASSERT_TRUE(api_->State().RegisterPlayer(PLAYER_KEY, ownedUnits));
+    std::optional<::User> user = api_->State().Player(PLAYER_KEY);
+    ASSERT_TRUE(user);
+    user->Account.Name = PLAYER_NAME;
+    api_->State().SetPlayer(*user);
+    Global::User = *user;
+    Res::Load();
+    GameScene::Register();
+  }
+  void TearDown() override {
+    ClientTest::TearDown();
+    api_.reset();
+  }
+  // A fresh process within one test (tables of whole battles).
+  void Restart() {
+    TearDown();
+    SetUp();
+  }
+
+  LocalApiServer& Api() { return *api_; }
+  int64_t NowMillis() const { return clock_->NowMicros() / 1000; }
+
+  // One frame of 1/60 s, once no reply is on the way.
+  void Step() {
+    WaitForHttp();
+    clock_->SetMicros(clock_->NowMicros() + FRAME_MICROS);
+    World().Step();
+  }
+  void Steps(int count) {
+    for (int i = 0; i < count; ++i) Step();
+  }
+  void StepSeconds(double seconds) { Steps(static_cast<int>(seconds * 60 + 0.5)); }
+  // Steps until `done` holds, at most `frameBudget` frames; false when the budget ran out.
+  bool StepUntil(const std::function<bool()>& done, int frameBudget = 600) {
+    for (int i = 0; i < frameBudget; ++i) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
+  }
+  // Loads a scene and runs the frame that builds it.
+  void LoadScene(const std::string& name) {
+    World().LoadScene(name);
+    Step();
+  }
+
+  // Waits (real time, up to 10 s) until no HTTP exchange of the game server's loop or of the
+  // engine's client is in flight.
+  static void WaitForHttp() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((IoHttp::Instance().InWorkCount() > 0 || engine::Platform::Http().Pending() > 0) &&
+           std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  // Requests the local API server received on one path ("get-user").
+  std::vector<LocalApiServer::Received> RequestsTo(const std::string& path) const {
+    std::vector<LocalApiServer::Received> out;
+    for (auto& r : api_->Requests())
+      if (r.path == path) out.push_back(r);
+    return out;
+  }
+
+ private:
+  std::unique_ptr<LocalApiServer> api_;
 };
 
 }  // namespace t2::test
