@@ -182,7 +182,7 @@ TEST(MapEditorEndToEnd, AMapSavedByMapEditorIsTheMapTheGameServerPlays) {
       {"server",
        {{"name", "edit"}, {"region", "local"}, {"host", "127.0.0.1"}, {"port", port}, {"min_message_size", 1},
         {"max_message_size", 2042}, {"max_user_count", 4}, {"api_uri", "http://127.0.0.1:" + apiPort + "//"},
-        {"enable_status_report", false}, {"enable_cipher", true}}},
+        {"enable_status_report", true}, {"enable_cipher", true}}},
       {"log", {{"path", "stdout"}, {"level", "debug"}}},
       {"game",
        {{"modes",
