@@ -7,7 +7,11 @@
 #include "battle_fixture.h"
 #include "client/battle/joystick.h"
 #include "platform/engine/object.h"
+#include "core/tile.h"
 #include "sim/data/map_loader.h"
+#include "sim/game_logic.h"
+#include "sim/game_loop.h"
+#include "sim/units/base_unit.h"
 
 namespace t2::test {
 namespace {
@@ -42,6 +46,37 @@ TEST_F(SessionStartTest, SinglePlayStartsTheInProcessServerWhichChecksThePlayerA
   engine::Object* obstacles = World().FindRoot("ObstacleParent");
   ASSERT_NE(obstacles, nullptr);
   EXPECT_EQ(obstacles->ChildCount(), map->unitInfos.size());
+}
+
+TEST_F(SessionStartTest, ClientAndServerHoldOneMapUnderTheSameObstacleIdsAndClosedSides) {
+  StartLocal(QuietMission());
+  ASSERT_TRUE(ReachFirstSnapshot());
+  GameLogic* game = GameLoop::Instance().FindGame(MatchInfo::GAME_ID_LOCAL);
+  ASSERT_NE(game, nullptr);
+  LocalTileMap* map = LocalTileMap::Instance();
+  const auto& obstacles = game->GetObstacles();
+  ASSERT_FALSE(obstacles.empty());
+  for (size_t i = 0; i < obstacles.size(); ++i) {
+    const t2::Unit& server = *obstacles[i];
+    EXPECT_EQ(server._id, 512 + static_cast<int32_t>(i));
+    const LocalUnit* client = map->Find(server._id);
+    ASSERT_NE(client, nullptr) << server._id;
+    ASSERT_NE(server._tile, nullptr);
+    ASSERT_NE(client->_tile, nullptr);
+    EXPECT_EQ(client->_tile->X(), server._tile->X()) << server._id;
+    EXPECT_EQ(client->_tile->Y(), server._tile->Y()) << server._id;
+  }
+  t2::TileMap& serverTiles = game->GetTileMap();
+  ASSERT_EQ(map->Tiles().TileX(), serverTiles.TileX());
+  ASSERT_EQ(map->Tiles().TileY(), serverTiles.TileY());
+  int closed = 0;
+  for (int32_t x = 0; x < serverTiles.TileX(); ++x) {
+    for (int32_t y = 0; y < serverTiles.TileY(); ++y) {
+      EXPECT_EQ(map->Tiles().GetTile(x, y)->_closed, serverTiles.GetTile(x, y)->_closed) << x << "," << y;
+      if (serverTiles.GetTile(x, y)->_closed != 0) ++closed;
+    }
+  }
+  EXPECT_GT(closed, 0);
 }
 
 TEST_F(SessionStartTest, JoinAndStartCarryTheMatchParametersAndNothingGoesOutBeforeTheFirstSnapshot) {
