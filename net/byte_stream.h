@@ -40,6 +40,12 @@ class ByteStream {
   void SetPosition(size_t pos);
   void SetLength(size_t len);
   void Clear() { pos_ = len_ = 0; }
+  // After bytes were written straight into Buffer() up to pos (at most the capacity): moves
+  // the position there and extends the length to it, as Write would have.
+  void WroteTo(size_t pos) {
+    pos_ = pos;
+    if (pos_ > len_) len_ = pos_;
+  }
 
   void Write(const uint8_t* src, size_t n) {
     if (n > buf_.size() - pos_) ThrowFull(n);

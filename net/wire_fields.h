@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -24,6 +26,36 @@ struct Bits {
 template <class T>
 Bits<T> Bit(T& value, unsigned width, unsigned shift) {
   return {value, width, shift};
+}
+
+// Records a reused message keeps aside when its list is emptied, each with the room of its
+// own lists, for the next decode to fill again. Never on the wire and never compared.
+template <class T>
+struct Spare {
+  std::vector<T> records;
+  bool operator==(const Spare&) const { return true; }
+};
+
+// Empties every list of a record, keeping their room.
+class ListEmptier {
+ public:
+  template <class T>
+  void Field(const T&) {}
+  template <class Word, class... T>
+  void Packed(Bits<T>...) {}
+  template <class Count, class T>
+  void List(std::vector<T>& items, Spare<T>* = nullptr) {
+    items.clear();
+  }
+};
+
+// Empties a list for reuse: its records go aside with their room.
+template <class T>
+void Recycle(std::vector<T>& items, Spare<T>& spare) {
+  while (!items.empty()) {
+    spare.records.push_back(std::move(items.back()));
+    items.pop_back();
+  }
 }
 
 constexpr uint64_t Mask(unsigned width) { return (uint64_t{1} << width) - 1; }
@@ -56,7 +88,7 @@ class Sizer {
     size += sizeof(Word);
   }
   template <class Count, class T>
-  void List(const std::vector<T>& items) {
+  void List(const std::vector<T>& items, const Spare<T>* = nullptr) {
     size += sizeof(Count);
     for (const T& item : items) Item(*this, item);
   }
@@ -72,19 +104,34 @@ size_t Size(const T& value) {
   return io.size;
 }
 
+// The writer and reader keep the cursor in the walk object itself, a local of one message's
+// Pack or Unpack, so that the compiler holds it in a register across the fields instead of
+// reloading the stream around every byte stored. The stream is brought up to date when the
+// walk ends (or unwinds) and before any error is raised, through the stream's own calls, so
+// that errors, their texts and the stream's state after them are those of the byte writer
+// and reader.
 class Writer {
  public:
-  explicit Writer(ByteWriter& writer) : w_(writer) {}
+  explicit Writer(ByteWriter& writer)
+      : w_(writer), s_(writer.Stream()), begin_(s_.Buffer().data()), p_(begin_ + s_.Position()),
+        end_(begin_ + s_.Capacity()) {}
+  ~Writer() { Commit(); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
 
-  void Field(uint8_t v) { w_.WriteByte(v); }
-  void Field(bool v) { w_.WriteBool(v); }
-  void Field(uint16_t v) { w_.WriteUInt16(v); }
-  void Field(int16_t v) { w_.WriteInt16(v); }
-  void Field(uint32_t v) { w_.WriteUInt32(v); }
-  void Field(int32_t v) { w_.WriteInt32(v); }
-  void Field(int64_t v) { w_.WriteInt64(v); }
-  void Field(ioengine::MESSAGE_TYPE v) { w_.WriteByte(static_cast<uint8_t>(v)); }
-  void Field(const std::string& v) { w_.WriteText(v); }
+  void Field(uint8_t v) { Le(v); }
+  void Field(bool v) { Le(static_cast<uint8_t>(v ? 1 : 0)); }
+  void Field(uint16_t v) { Le(v); }
+  void Field(int16_t v) { Le(static_cast<uint16_t>(v)); }
+  void Field(uint32_t v) { Le(v); }
+  void Field(int32_t v) { Le(static_cast<uint32_t>(v)); }
+  void Field(int64_t v) { Le(static_cast<uint64_t>(v)); }
+  void Field(ioengine::MESSAGE_TYPE v) { Le(static_cast<uint8_t>(v)); }
+  void Field(const std::string& v) {
+    Commit();
+    w_.WriteText(v);
+    Reload();
+  }
 
   template <class Word, class... T>
   void Packed(Bits<T>... fields) {
@@ -93,28 +140,59 @@ class Writer {
     Field(static_cast<Word>(word));
   }
   template <class Count, class T>
-  void List(const std::vector<T>& items) {
-    w_.WriteCount<Count>(items.size());
+  void List(const std::vector<T>& items, const Spare<T>* = nullptr) {
+    if (items.size() > static_cast<size_t>(std::numeric_limits<Count>::max())) {
+      Commit();
+      w_.WriteCount<Count>(items.size());  // refuses it
+    }
+    Le(static_cast<std::make_unsigned_t<Count>>(items.size()));
     for (const T& item : items) Item(*this, item);
   }
 
  private:
+  template <class U>
+  void Le(U v) {
+    uint8_t bytes[sizeof(U)];
+    for (size_t i = 0; i < sizeof(U); ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
+    if (sizeof(U) > static_cast<size_t>(end_ - p_)) {
+      Commit();
+      s_.Write(bytes, sizeof(U));  // raises the stream's own error
+    }
+    std::memcpy(p_, bytes, sizeof(U));
+    p_ += sizeof(U);
+  }
+  void Commit() { s_.WroteTo(static_cast<size_t>(p_ - begin_)); }
+  void Reload() { p_ = begin_ + s_.Position(); }
+
   ByteWriter& w_;
+  ByteStream& s_;
+  uint8_t* begin_;
+  uint8_t* p_;
+  uint8_t* end_;
 };
 
 class Reader {
  public:
-  explicit Reader(ByteReader& reader) : r_(reader) {}
+  explicit Reader(ByteReader& reader)
+      : r_(reader), s_(reader.Stream()), begin_(s_.Buffer().data()), p_(begin_ + s_.Position()),
+        end_(begin_ + s_.Length()) {}
+  ~Reader() { Commit(); }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
 
-  void Field(uint8_t& v) { v = r_.ReadByte(); }
-  void Field(bool& v) { v = r_.ReadBool(); }
-  void Field(uint16_t& v) { v = r_.ReadUInt16(); }
-  void Field(int16_t& v) { v = r_.ReadInt16(); }
-  void Field(uint32_t& v) { v = r_.ReadUInt32(); }
-  void Field(int32_t& v) { v = r_.ReadInt32(); }
-  void Field(int64_t& v) { v = r_.ReadInt64(); }
-  void Field(ioengine::MESSAGE_TYPE& v) { v = static_cast<ioengine::MESSAGE_TYPE>(r_.ReadByte()); }
-  void Field(std::string& v) { v = r_.ReadText(); }
+  void Field(uint8_t& v) { v = Le<uint8_t>(); }
+  void Field(bool& v) { v = Le<uint8_t>() != 0; }
+  void Field(uint16_t& v) { v = Le<uint16_t>(); }
+  void Field(int16_t& v) { v = static_cast<int16_t>(Le<uint16_t>()); }
+  void Field(uint32_t& v) { v = Le<uint32_t>(); }
+  void Field(int32_t& v) { v = static_cast<int32_t>(Le<uint32_t>()); }
+  void Field(int64_t& v) { v = static_cast<int64_t>(Le<uint64_t>()); }
+  void Field(ioengine::MESSAGE_TYPE& v) { v = static_cast<ioengine::MESSAGE_TYPE>(Le<uint8_t>()); }
+  void Field(std::string& v) {
+    Commit();
+    v = r_.ReadText();
+    Reload();
+  }
 
   template <class Word, class... T>
   void Packed(Bits<T>... fields) {
@@ -124,17 +202,70 @@ class Reader {
     ((fields.value = static_cast<T>((word >> fields.shift) & Mask(fields.width))), ...);
   }
   // Appends, as every list of a message does; a reused receiver empties its lists first.
+  // With a spare store, records kept aside are filled again before new ones are made.
   template <class Count, class T>
-  void List(std::vector<T>& items) {
-    r_.ReadList<Count>(items, Size(T{}), [this](ByteReader&) {
-      T item{};
-      Item(*this, item);
-      return item;
-    });
+  void List(std::vector<T>& items, Spare<T>* spare = nullptr) {
+    size_t count = Count_<Count>(Size(T{}));
+    items.reserve(items.size() + count);
+    for (size_t i = 0; i < count; ++i) {
+      // Decoded in place; a record that fails part way is not kept.
+      if (spare != nullptr && !spare->records.empty()) {
+        items.push_back(std::move(spare->records.back()));
+        spare->records.pop_back();
+        ListEmptier emptier;
+        Item(emptier, items.back());
+      } else {
+        items.emplace_back();
+      }
+      T& item = items.back();
+      try {
+        Item(*this, item);
+      } catch (...) {
+        items.pop_back();
+        throw;
+      }
+    }
   }
 
  private:
+  // ByteReader::ReadCount's rules on the cursor; a refused count is raised by ReadCount itself.
+  template <class Count>
+  size_t Count_(size_t minItemBytes) {
+    const uint8_t* at = p_;
+    auto raw = static_cast<Count>(Le<std::make_unsigned_t<Count>>());
+    bool bad = false;
+    if constexpr (std::numeric_limits<Count>::is_signed) bad = raw < 0;
+    auto count = static_cast<size_t>(raw);
+    if (!bad && minItemBytes != 0) bad = count > static_cast<size_t>(end_ - p_) / minItemBytes;
+    if (bad) {
+      p_ = at;
+      Commit();
+      r_.ReadCount<Count>(minItemBytes);  // raises the count error
+      Reload();
+    }
+    return count;
+  }
+  template <class U>
+  U Le() {
+    uint8_t bytes[sizeof(U)];
+    if (sizeof(U) > static_cast<size_t>(end_ - p_)) {
+      Commit();
+      s_.Read(bytes, sizeof(U));  // raises the stream's own error
+    }
+    std::memcpy(bytes, p_, sizeof(U));
+    p_ += sizeof(U);
+    uint64_t v = 0;
+    for (size_t i = 0; i < sizeof(U); ++i) v |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+    return static_cast<U>(v);
+  }
+  void Commit() { s_.SetPosition(static_cast<size_t>(p_ - begin_)); }
+  void Reload() { p_ = begin_ + s_.Position(); }
+
   ByteReader& r_;
+  ByteStream& s_;
+  const uint8_t* begin_;
+  const uint8_t* p_;
+  const uint8_t* end_;
 };
 
 template <class T>

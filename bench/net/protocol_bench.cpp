@@ -102,7 +102,7 @@ void UnpackFrame(benchmark::State& state, const Message& message, bool decode) {
     std::memcpy(received.data(), sender.buf.data(), static_cast<size_t>(length));
     IoPack::Unpack(received, ms);
     if (decode) {
-      if constexpr (requires { decoded.units; }) decoded.units.clear();
+      if constexpr (requires { decoded.Clear(); }) decoded.Clear();
       decoded.Unpack(reader);
     }
     benchmark::DoNotOptimize(decoded);

@@ -78,10 +78,17 @@ class GameResponse final : public Packet<GameResponse> {
     io.Field(m.type);
     io.Field(m.timestamp);
     io.Field(m.seq);
-    io.template List<uint16_t>(m.units);
+    io.template List<uint16_t>(m.units, &m._spareUnits);
   }
 
+  // Empties the unit list before the next decode into this object; the records wait with
+  // their action lists' room, so that a warm receiver decodes without allocating.
+  void Clear() { wire::Recycle(units, _spareUnits); }
+
   bool operator==(const GameResponse&) const = default;
+
+ private:
+  wire::Spare<Unit> _spareUnits;
 };
 
 }  // namespace ioengine

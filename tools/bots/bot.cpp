@@ -140,10 +140,10 @@ void Bot::OnResponse(ByteReader& reader) {
       break;
     }
     case MESSAGE_TYPE::GAME: {
-      ioengine::GameResponse res;
-      res.Unpack(reader);
+      _snapshot.Clear();
+      _snapshot.Unpack(reader);
       ++_snapshots;
-      _unitsSeen = res.units.size();
+      _unitsSeen = _snapshot.units.size();
       // Inputs start with the first snapshot, as a player's client does.
       if (_phase == Phase::Starting) _phase = Phase::Playing;
       break;

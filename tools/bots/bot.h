@@ -88,5 +88,6 @@ class Bot {
   ioengine::GameRequest _game;
   ioengine::PingMessage _ping;
   ioengine::EndRequest _end;
+  ioengine::GameResponse _snapshot;  // reused for every snapshot received
   bool _joinSent = false;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -198,6 +199,59 @@ TEST(GameResponseTest, UnitCountBeyondTheBodyFailsWithoutReservingForIt) {
   GameResponse received;
   EXPECT_THROW(UnpackInto(bytes, received), InvalidDataError);
   EXPECT_LT(received.units.capacity(), 2u);
+}
+
+TEST(GameResponseTest, AClearedResponseDecodesIntoItsKeptRecords) {
+  GameResponse first(MESSAGE_TYPE::GAME, 1, 2, {SampleUnit(1, 3), SampleUnit(2, 2), SampleUnit(3, 4)});
+  GameResponse second(MESSAGE_TYPE::GAME, 5, 6, {SampleUnit(7, 1), SampleUnit(8, 0)});
+  GameResponse received;
+  UnpackInto(Packed(first), received);
+  ASSERT_EQ(received, first);
+  std::set<const Action*> storage;
+  for (const Unit& u : received.units) storage.insert(u.actions.data());
+  received.Clear();
+  EXPECT_TRUE(received.units.empty());
+  UnpackInto(Packed(second), received);
+  EXPECT_EQ(received, second) << "kept records hold nothing of the earlier snapshot";
+  EXPECT_EQ(storage.count(received.units[0].actions.data()), 1u) << "an action list's room is reused";
+  // Emptying the list by hand still decodes correctly, only without the kept room.
+  received.units.clear();
+  UnpackInto(Packed(first), received);
+  EXPECT_EQ(received, first);
+}
+
+TEST(WireWalkTest, StreamErrorsAndPositionsAreTheByteStreamsOwn) {
+  // A snapshot that runs out of room at the second unit's x.
+  std::array<uint8_t, 40> small{};
+  ByteStream out(small);
+  ByteWriter writer(out);
+  try {
+    GameResponse(MESSAGE_TYPE::GAME, 1, 2, {SampleUnit(1, 0), SampleUnit(2, 0)}).Pack(writer);
+    FAIL() << "no error";
+  } catch (const StreamFullError& e) {
+    EXPECT_STREQ(e.what(), "stream full: writing 2 bytes at 40 of 40");
+  }
+  EXPECT_EQ(out.Position(), 40u);
+  EXPECT_EQ(out.Length(), 40u);
+  // A request cut inside its sequence number, and a snapshot cut inside a unit: the decoded
+  // part stays read, a half-read record is not kept.
+  std::vector<uint8_t> request = Packed(GameRequest());
+  std::vector<uint8_t> cut(request.begin(), request.begin() + 3);
+  ByteStream in(cut, cut.size());
+  ByteReader reader(in);
+  GameRequest partial;
+  try {
+    partial.Unpack(reader);
+    FAIL() << "no error";
+  } catch (const InvalidDataError& e) {
+    EXPECT_STREQ(e.what(), "truncated data: reading 4 bytes at 1 of 3");
+  }
+  EXPECT_EQ(in.Position(), 1u);
+  std::vector<uint8_t> snapshot = Packed(GameResponse(MESSAGE_TYPE::GAME, 1, 2, {SampleUnit(1, 2), SampleUnit(2, 0)}));
+  snapshot.resize(15 + 27 + 10);
+  GameResponse received;
+  EXPECT_THROW(UnpackInto(snapshot, received), InvalidDataError);
+  EXPECT_EQ(received.units.size(), 1u);
 }
 
 TEST(StartRequestTest, UnpackingTwiceWithoutEmptyingAppendsTheUserData) {
