@@ -298,8 +298,6 @@ void LobbyManager::CheckAds() {
   }
 }
 
-Routine LobbyManager::MultiplayCoro(std::string, int, std::string) { co_return; }
-
 void LobbyManager::GameUiFlags(int32_t flags) {
   _gameUiFlags = flags;
   for (size_t i = 0; i < refs.panels.size(); ++i)

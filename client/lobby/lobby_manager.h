@@ -39,7 +39,6 @@ class LobbyManager : public t2::engine::Component {
 
   void UpdateUI();
   void CheckAds();
-  t2::engine::Routine MultiplayCoro(std::string host, int port, std::string gameId);
   int32_t GameUiFlags() const { return _gameUiFlags; }
   void GameUiFlags(int32_t flags);
 

@@ -4,6 +4,7 @@
 
 #include "backend/helper.h"
 #include "client/client_driver.h"
+#include "client/lobby/lang_text.h"
 #include "client/lobby/remote_debug.h"
 #include "client/lobby/ui_builder.h"
 #include "platform/engine/ui.h"
@@ -97,6 +98,16 @@ TEST_F(WidgetTest, TestChildNameListsTheChildrenWithATrailingComma) {
   parent.Add<TestChildName>();
   Frame();
   EXPECT_EQ(Logged("A,B,"), 1u);
+}
+
+TEST_F(WidgetTest, ALocalizedTextWithoutKeyTakesItsTextAsKey) {
+  engine::Object& o = ui::LabelObject(*canvas_, "Title", {0, 0}, {300, 60}, "TITLE");
+  o.Add<LocalizedText>();
+  Frame();
+  EXPECT_EQ(TextAt("Canvas/Title"), "LOC_TITLE");
+  o.SetActive(false);
+  o.SetActive(true);  // shown again from its key, not from the shown text
+  EXPECT_EQ(TextAt("Canvas/Title"), "LOC_TITLE");
 }
 
 TEST_F(WidgetTest, RemoteDebugWithoutAnUploaderDoesNothing) {
