@@ -7,6 +7,7 @@
 #include "client/battle/joystick.h"
 #include "client/battle/local_tile_map.h"
 #include "client/battle/my_pool.h"
+#include "client/battle/sound_manager.h"
 #include "client/battle/view_impl.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
@@ -37,6 +38,7 @@ void GameScene::Build() {
   world.CreateObject("IoServerLocal").Add<IoServerLocal>();
   world.CreateObject("MyPool").Add<MyPool>();
   world.CreateObject("FPSDisplay").Add<FPSDisplay>();
+  world.CreateObject("SoundManager").Add<SoundManager>();
 
   Object& canvas = world.CreateObject("Canvas");
   canvas.Add<t2::engine::Canvas>();

@@ -1,0 +1,47 @@
+#pragma once
+// The recoil and hit rock of a vehicle model: keyframed swings of the model about an axis through
+// its own position, back to its resting rotation at the end.
+#include <array>
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/maths.h"
+#include "platform/engine/object.h"
+
+class Rebounder : public t2::engine::Component {
+ public:
+  static constexpr int KEYS = 5;
+  static constexpr std::array<float, KEYS> FIRE_ANGLES = {0, 0, -10, 4, 0};  // degrees
+  static constexpr std::array<float, KEYS> HIT_ANGLES = {0, 0, -20, 8, 0};
+  static constexpr std::array<float, KEYS> DIFFS = {0, 0.15f, 0.25f, 0.6f, 0.7f};  // seconds
+
+  // Set on the component: child paths below its object, "" for the object itself. The invoker's
+  // right vector is the recoil axis; the target is what swings.
+  std::string invokerPath;
+  std::string targetPath;
+
+  // A shot: about the invoker's right vector.
+  void StartRebound();
+  // A hit: about the given world axis.
+  void StartHitRebound(t2::engine::Vec3 axis);
+  bool Active() const { return _pace > 0; }
+
+  std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+
+ protected:
+  void OnCreated() override;
+  void OnFrame() override;
+
+ private:
+  void Start(t2::engine::Vec3 axis, const std::array<float, KEYS>& angles);
+  t2::engine::Object* Resolve(const std::string& path) const;
+
+  t2::engine::ObjectRef _invoker;
+  t2::engine::ObjectRef _target;
+  std::array<float, KEYS> _angles{};
+  std::array<double, KEYS> _times{};
+  int _pace = 0;  // the active segment, 0 when at rest
+  t2::engine::Vec3 _axis{1, 0, 0};
+  t2::engine::Quat _orgLocalRot;
+  float _oldAngle = 0;
+};
