@@ -5,6 +5,7 @@
 
 #include "client/battle/asset_builders.h"
 #include "client/battle/asset_catalogue.h"
+#include "client/battle/off_screen_indicator.h"
 #include "client/battle/res.h"
 #include "client/battle/str.h"
 #include "platform/engine/object.h"
@@ -80,6 +81,7 @@ void RegisterLabelTemplates() {
     Rect(root, 40, 40);
     UiImage(UiChild(root, AssetCatalogue::INDICATOR_ARROW, 32, 32, {}), "Textures/RtsMark/Arrow", {0, 0, 1, 1});
     UiText(UiChild(root, AssetCatalogue::INDICATOR_NAME, 120, 20, {0, -28}), "", Color::White(), 14);
+    root.Add<OffScreenIndicator>();
   });
 }
 

@@ -37,6 +37,11 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
 }
 
+Vec3 Camera::ViewportToScreenPoint(Vec3 v) const {
+  const Rect r = PixelRect();
+  return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
+}
+
 Vec3 Camera::ViewportToWorldPoint(Vec3 v) const {
   const Object& o = Owner();
   const float halfH = orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * kDeg2Rad) * v.z;

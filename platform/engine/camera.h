@@ -24,6 +24,8 @@ class Camera : public Component {
   Vec3 WorldToViewportPoint(Vec3 world) const;
   Vec3 WorldToScreenPoint(Vec3 world) const;
   Vec3 ViewportToWorldPoint(Vec3 viewportPoint) const;
+  // Viewport x, y to screen pixels of this camera's part of the screen; z is kept.
+  Vec3 ViewportToScreenPoint(Vec3 viewportPoint) const;
   Vec3 ScreenToWorldPoint(Vec3 screenPoint) const;
   Ray ViewportPointToRay(Vec2 viewportPoint) const;
   Ray ScreenPointToRay(Vec2 screenPoint) const;

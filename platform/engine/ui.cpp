@@ -81,6 +81,23 @@ bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
   return r && r->Contains(screen);
 }
 
+std::optional<Vec2> RectTransform::PivotScreenPoint() const {
+  const auto r = ScreenRect();
+  if (!r) return std::nullopt;
+  return Vec2{r->x + r->width * pivot.x, r->y + r->height * pivot.y};
+}
+
+bool RectTransform::SetPivotScreenPoint(Vec2 screen) {
+  const Canvas* canvas = nullptr;
+  const auto r = CanvasRect(canvas);
+  if (!r) return false;
+  // Layout is a shift by the anchored position, so moving by the difference lands exactly.
+  const float s = canvas->scaleFactor > 0 ? canvas->scaleFactor : 1;
+  const Vec2 now{r->x + r->width * pivot.x, r->y + r->height * pivot.y};
+  anchoredPosition += screen / s - now;
+  return true;
+}
+
 std::string Text::PlainText() const {
   std::string out;
   bool inTag = false;

@@ -29,6 +29,8 @@ class RectTransform : public Component {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 sizeDelta{100, 100};
   Vec2 anchoredPosition;
+  // Turn about the screen normal, degrees counter-clockwise, for drawing only (layout ignores it).
+  float screenRotation = 0;
 
   // In screen pixels; empty when the object is not under a canvas.
   std::optional<Rect> ScreenRect() const;
@@ -38,6 +40,11 @@ class RectTransform : public Component {
   // The screen point as a position relative to this rectangle's pivot, in canvas units.
   bool ScreenPointToLocalPoint(Vec2 screen, Vec2& local) const;
   bool ContainsScreenPoint(Vec2 screen) const;
+  // Where the pivot lies on the screen, in pixels; empty when not under a canvas.
+  std::optional<Vec2> PivotScreenPoint() const;
+  // Moves the rectangle (its anchored position) so that its pivot lies on `screen`; false when
+  // not under a canvas.
+  bool SetPivotScreenPoint(Vec2 screen);
   void SetAnchors(Vec2 min, Vec2 max) {
     anchorMin = min;
     anchorMax = max;
