@@ -6,6 +6,7 @@
 #include "client/battle/asset_builders.h"
 #include "client/battle/asset_catalogue.h"
 #include "client/battle/off_screen_indicator.h"
+#include "client/battle/path_view.h"
 #include "client/battle/res.h"
 #include "client/battle/str.h"
 #include "platform/engine/object.h"
@@ -101,6 +102,7 @@ void RegisterMarks() {
     line.color = line.startColor = line.endColor = {1, 1, 1, 0.6f};
     line.startWidth = line.endWidth = 0.1f;
     line.material = "PathArrow";
+    root.Add<PathView>();
   });
   // Holds a squad's soldiers while they are laid out.
   Register(Str::UNITS, Str::SoldierContainer, [](Object&) {});

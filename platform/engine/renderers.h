@@ -14,6 +14,7 @@ class Renderer : public Component {
   Color color = Color::White();
   std::string material;  // the material or shader asked for, by name
   int sortingOrder = 0;
+  Vec2 textureScale{1, 1};  // of its first material
   // Shown when its object is active and the renderer enabled.
   bool IsVisible() const { return IsActiveAndEnabled(); }
 };

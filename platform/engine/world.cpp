@@ -1,4 +1,5 @@
 #include "platform/engine/world.h"
+#include "platform/engine/overlay.h"
 
 #include <algorithm>
 #include <exception>
@@ -395,6 +396,7 @@ void World::Step() {
   time_.smoothDeltaTime = time_.frameCount <= 1 ? time_.deltaTime
                                                 : time_.smoothDeltaTime + (time_.deltaTime - time_.smoothDeltaTime) * 0.2;
   ++time_.frameCount;
+  Overlay::Get().Clear();
 
   // 2. input
   Platform::PollServices();
