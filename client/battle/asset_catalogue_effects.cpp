@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "client/battle/aim_guides.h"
 #include "client/battle/asset_builders.h"
 #include "client/battle/asset_catalogue.h"
 #include "client/battle/auto_release.h"
@@ -96,11 +97,19 @@ void BuildArc(Object& root, Color ready) {
     Line(Child(edge, "Enable"), ready, 0.04f, {0, 0, 0}, {0, 0, 1});
     Line(Child(edge, "Disable"), notReady, 0.04f, {0, 0, 0}, {0, 0, 1});
   }
+  root.Add<FireAngle>();
+}
+
+// Each look is a unit ring in its own x-y plane, laid flat, so scaling x and y sets the radius.
+void FlatRing(Object& look, Color color) {
+  look.SetLocalEulerAngles({90, 0, 0});
+  for (Vec3& p : Ring(look, color, 1.0f, 0.05f).positions) p = {p.x, p.z, 0};
 }
 
 void BuildThrowCircle(Object& root, Color ready) {
-  Ring(Child(root, AssetCatalogue::CIRCLE_ENABLED), ready, 1.0f, 0.05f);
-  Ring(Child(root, AssetCatalogue::CIRCLE_DISABLED), {0.5f, 0.5f, 0.5f, 0.5f}, 1.0f, 0.05f);
+  FlatRing(Child(root, AssetCatalogue::CIRCLE_ENABLED), ready);
+  FlatRing(Child(root, AssetCatalogue::CIRCLE_DISABLED), {0.5f, 0.5f, 0.5f, 0.5f});
+  root.Add<ThrowCircle>();
 }
 
 }  // namespace
@@ -116,6 +125,7 @@ void AssetCatalogue::RegisterGuides() {
   const Color skill{1, 0, 1, 0.7f};
   RegisterEffect(Str::JoystickGuide, [](Object& root) {
     Line(Child(root, AssetCatalogue::GUIDE_LINE), {1, 1, 1, 0.6f}, 0.05f, {0, 0, 0}, {0, 0, 1});
+    root.Add<JoystickGuide>();
   });
   RegisterEffect(Str::FireAngleCannon, [cannon](Object& root) { BuildArc(root, cannon); });
   RegisterEffect(Str::FireAngleSkill, [skill](Object& root) { BuildArc(root, skill); });
