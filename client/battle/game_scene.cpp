@@ -3,13 +3,16 @@
 #include "client/battle/fps_display.h"
 #include "client/battle/game_manager.h"
 #include "client/battle/game_ui.h"
+#include "client/battle/io_camera.h"
 #include "client/battle/io_server_local.h"
+#include "client/battle/light_controller.h"
 #include "client/battle/joystick.h"
 #include "client/battle/local_tile_map.h"
 #include "client/battle/my_pool.h"
 #include "client/battle/sound_manager.h"
 #include "client/battle/view_impl.h"
 #include "platform/engine/object.h"
+#include "platform/engine/renderers.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/world.h"
 
@@ -18,12 +21,35 @@ using t2::engine::World;
 
 namespace {
 
-template <class T>
-T& Stick(Object& canvas, const char* name) {
-  Object& o = World::Get().CreateObject(name, &canvas);
-  o.Add<t2::engine::RectTransform>();
-  o.Add<t2::engine::Image>();
-  return o.Add<T>();
+// The four sticks, chosen once for a 1920 x 1080 canvas: the move stick floats under the left
+// thumb anywhere in the lower left; the fire stick and the two skill buttons stand at the right.
+StickLayout MoveStick() {
+  StickLayout l;
+  l.name = "LeftJoystick";
+  l.areaAnchorMin = {0, 0};
+  l.areaAnchorMax = {0.45f, 0.6f};
+  l.backgroundSize = 240;
+  l.backgroundAnchor = {0, 0};
+  l.backgroundPosition = {220, 220};
+  l.handleSize = 100;
+  l.deadZone = 0.1f;
+  l.handleRange = 1;
+  l.id = 0;
+  return l;
+}
+
+StickLayout RightStick(const char* name, t2::engine::Vec2 at, float size, float deadZone, int id) {
+  StickLayout l;
+  l.name = name;
+  l.areaAnchorMin = l.areaAnchorMax = {1, 0};
+  l.areaSize = {size + 80, size + 80};
+  l.areaPosition = at;
+  l.backgroundSize = size;
+  l.handleSize = size * 0.45f;
+  l.deadZone = deadZone;
+  l.handleRange = 1;
+  l.id = id;
+  return l;
 }
 
 }  // namespace
@@ -44,9 +70,15 @@ void GameScene::Build() {
   canvas.Add<t2::engine::Canvas>();
   canvas.Add<t2::engine::RectTransform>();
   GameUI::Build(canvas);
-  Joystick& left = Stick<Joystick>(canvas, "LeftJoystick");
-  Joystick& right = Stick<Joystick>(canvas, "RightJoystick");
-  SkillJoystick& skill1 = Stick<SkillJoystick>(canvas, "SkillJoystick1");
-  SkillJoystick& skill2 = Stick<SkillJoystick>(canvas, "SkillJoystick2");
+  Joystick& left = BuildStick<FloatingJoystick>(canvas, MoveStick());
+  Joystick& right = BuildStick<FixedJoystick>(canvas, RightStick("RightJoystick", {-220, 220}, 220, 0.2f, 1));
+  SkillJoystick& skill1 = BuildStick<SkillJoystick>(canvas, RightStick("SkillJoystick1", {-480, 150}, 140, 0.2f, 2));
+  SkillJoystick& skill2 = BuildStick<SkillJoystick>(canvas, RightStick("SkillJoystick2", {-220, 470}, 140, 0.2f, 3));
   session.SetSticks(&left, &right, &skill1, &skill2);
+
+  IoCamera2::BuildRig();
+  Object& light = world.CreateObject("Directional Light");
+  light.Add<t2::engine::Light>().kind = t2::engine::Light::Kind::Directional;
+  light.SetEulerAngles({50, -30, 0});
+  light.Add<LightController>();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The battle scene "Game01UI", built in code: the session, the view bridge, the collision map,
-// the in-process server, the scene pool and the HUD canvas with its four sticks.
+// the in-process server, the scene pool, the HUD canvas with its four sticks, the camera rig and
+// the light.
 namespace t2::engine {
 class Object;
 }
