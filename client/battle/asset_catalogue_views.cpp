@@ -8,6 +8,7 @@
 #include "client/battle/off_screen_indicator.h"
 #include "client/battle/path_view.h"
 #include "client/battle/res.h"
+#include "client/battle/unit_labels.h"
 #include "client/battle/str.h"
 #include "platform/engine/object.h"
 #include "platform/engine/playback.h"
@@ -64,10 +65,14 @@ void BuildBadge(Object& root, const char* back, const char* icon, const char* sp
 }
 
 void RegisterLabelTemplates() {
-  Register(Str::RTS_MARK, Str::HpBar, [](Object& root) { BuildLabelBase(root, 60); });
+  Register(Str::RTS_MARK, Str::HpBar, [](Object& root) {
+    BuildLabelBase(root, 60);
+    root.Add<HpBar>();
+  });
   Register(Str::RTS_MARK, Str::UnitView, [](Object& root) {
     BuildLabelBase(root, 80);
     BuildNameAndCooldown(root, 80);
+    root.Add<UnitView>();
   });
   Register(Str::RTS_MARK, Str::UnitView2, [](Object& root) {
     BuildLabelBase(root, 80);
@@ -77,6 +82,7 @@ void RegisterLabelTemplates() {
             "Textures/RtsMark/ReloadIcon", Color::White());
     BuildBadge(root, AssetCatalogue::LABEL_CONCEAL_BK, "ConcealIcon", "Textures/RtsMark/ConcealIcon", 46);
     BuildBadge(root, AssetCatalogue::LABEL_ENGINE_FIRE_BK, "EngineFireIcon", "Textures/RtsMark/EngineFireIcon", 68);
+    root.Add<UnitView2>();
   });
   Register(Str::RTS_MARK, Str::OffScreenIndicator, [](Object& root) {
     Rect(root, 40, 40);

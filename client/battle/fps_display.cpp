@@ -20,6 +20,11 @@ void FPSDisplay::UpdateFPS(int key) {
   ++_totals[key];
 }
 
+void FPSDisplay::OnFixedStep() {
+  const auto step = static_cast<float>(t2::engine::World::Get().Time().fixedDeltaTime);
+  fixedDeltaTime += (step - fixedDeltaTime) * 0.1f;
+}
+
 std::string FPSDisplay::Value(const std::string& key) const {
   auto it = _map.find(key);
   return it == _map.end() ? std::string() : it->second;

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "platform/engine/maths.h"
 #include "platform/engine/scene_singleton.h"
 
 struct FPS {
@@ -20,6 +21,10 @@ class FPSDisplay : public SceneSingleton<FPSDisplay> {
   static constexpr int FRAME_KEY = 0;
   static constexpr int CLIENT_STEP_KEY = 1;
   static constexpr int SERVER_TICK_KEY = 2;
+  static constexpr t2::engine::Color textCcolor{1, 0, 0, 1};
+  int padding = 0;
+  // The fixed step, smoothed.
+  float fixedDeltaTime = 0;
 
   void UpdateFPS(int key);
   void Set(const std::string& key, const std::string& value) { _map[key] = value; }
@@ -33,6 +38,7 @@ class FPSDisplay : public SceneSingleton<FPSDisplay> {
 
  protected:
   void OnFrame() override { UpdateFPS(FRAME_KEY); }
+  void OnFixedStep() override;
 
  private:
   std::map<int, FPS> _fpsMap;

@@ -1,24 +1,39 @@
 #pragma once
-// The battle HUD as the view bridge drives it: loading cover, mission line, time, lives, the
-// player's counters, the kill log and the result and error windows. This body keeps every shown
-// value in the HUD's own texts and objects and records which window it would open; the HUD work
-// adds the layout, the pulses and the popups.
+// The battle HUD: loading cover, mission line, time, lives, the player's kill counters, a
+// five-row kill log, two skill-duration circles, the quit button and the result and error windows
+// opened through the scene's popup manager.
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/engine/scene_singleton.h"
+#include "net/messages.h"
 #include "net/zorvo/user_stat.h"
 #include "platform/engine/handle.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/scene_singleton.h"
 
 namespace t2::engine {
+class Image;
 class Object;
 class Text;
 }  // namespace t2::engine
+class PopupManager;
 
 class GameUI : public SceneSingleton<GameUI> {
  public:
+  static constexpr int MAX_RANK = 5;
+  static constexpr int MAX_KILL_LOG = 5;
+  static constexpr double KILL_LOG_SECONDS = 3;
+  static constexpr const char* VICTORY_WINDOW = "VictoryWindow";
+  static constexpr const char* DEFEAT_WINDOW = "DefeatWindow";
+  static constexpr const char* GAME_END_WINDOW = "GameEndWindow";
+  static constexpr const char* ERROR_WINDOW = "ErrorWindow";
+  static constexpr const char* LOBBY_SCENE = "LobbyUI";
+  // The control of every window that leads back to the lobby.
+  static constexpr const char* LOBBY_BUTTON = "Lobby";
+
   struct KillLog {
+    double _expireTime = 0;
     uint16_t attackerUid = 0;
     std::string attackerName;
     uint8_t attackerSide = 0;
@@ -30,7 +45,7 @@ class GameUI : public SceneSingleton<GameUI> {
   };
 
   // Builds the HUD's objects under `parent` (the scene's "Canvas"), with this component on the
-  // root "GameUI".
+  // root "GameUI", the popup manager and the four windows.
   static GameUI& Build(t2::engine::Object& parent);
 
   void HideLoading();
@@ -43,9 +58,15 @@ class GameUI : public SceneSingleton<GameUI> {
   void SetUserStat(const zorvo::UserStat& userStat);
   void SetKillLog(uint16_t attackerUid, const std::string& attackerName, uint8_t attackerSide, bool attackerIsUser,
                   uint16_t deadUid, const std::string& deadName, uint8_t deadSide, bool deadIsUser);
+  // Without an own record the window still opens and the counters stay as they were.
   void SetGameEnd(bool missionSuccess, const std::optional<zorvo::UserStat>& userStat);
   void SetError(const std::string& errorMsg);
   void InvokeSkillCircle(int skillIdx, float duration);
+  void OnClickQuit();
+  void BackToLobby();
+
+  // "{minutes}:{seconds:D2}".
+  static std::string TimeString(int seconds);
 
   // What is shown, read back from the HUD's objects.
   bool LoadingShown() const;
@@ -56,12 +77,13 @@ class GameUI : public SceneSingleton<GameUI> {
   bool LifeShown() const;
   std::string LifeText() const;
   std::string CounterText(const char* name) const;
-  // The popup it opened ("VictoryWindow", "DefeatWindow", "GameEndWindow", "ErrorWindow"), or "".
+  // The last window it opened ("VictoryWindow", "DefeatWindow", "GameEndWindow", "ErrorWindow"), or "".
   const std::string& OpenedWindow() const { return _openedWindow; }
   const std::string& ErrorMessage() const { return _errorMessage; }
   bool GameEndMissionSuccess() const { return _missionSuccess; }
   const std::vector<KillLog>& KillLogs() const { return _killLogs; }
   bool IsEnded() const { return _isEnded; }
+  PopupManager* Popups() const;
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
 
@@ -69,13 +91,32 @@ class GameUI : public SceneSingleton<GameUI> {
   void OnCreated() override;
 
  private:
-  t2::engine::Object* Part(const char* path) const;
-  t2::engine::Text* TextOf(const char* path) const;
-  void SetText(const char* path, const std::string& text);
+  t2::engine::Object* Part(const std::string& path) const;
+  t2::engine::Text* TextOf(const std::string& path) const;
+  void SetText(const std::string& path, const std::string& text);
+  // Sets the text; a changed text pulses the panel.
+  void SetPulsed(const char* panel, const char* textPath, const std::string& text);
+  void RefreshKillLog();
+  void OpenWindow(const char* name);
+  t2::engine::Routine SkillCircle(t2::engine::Handle<t2::engine::Image> circle, float duration);
 
   std::vector<KillLog> _killLogs;
+  std::vector<t2::engine::ObjectRef> _killLogObjs;
+  std::vector<t2::engine::Handle<t2::engine::Text>> _attackerNames, _deadNames, _ranks, _names, _scores;
+  t2::engine::Handle<t2::engine::Image> _skillCircle1, _skillCircle2;
+  ioengine::EndRequest _endReq;
   std::string _openedWindow;
   std::string _errorMessage;
   bool _missionSuccess = false;
   bool _isEnded = false;
+  bool _errorShown = false;
+};
+
+// On the root of each result and error window: its "Lobby" control leads back to the lobby.
+class BattleWindow : public t2::engine::Component {
+ public:
+  std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+
+ protected:
+  void OnCreated() override;
 };
