@@ -42,7 +42,7 @@ StickLayout RightStick(const char* name, t2::engine::Vec2 at, float size, float 
   StickLayout l;
   l.name = name;
   l.areaAnchorMin = l.areaAnchorMax = {1, 0};
-  l.areaSize = {size + 80, size + 80};
+  l.areaSize = {size * 1.8f, size * 1.8f};  // a touch may start past the rim
   l.areaPosition = at;
   l.backgroundSize = size;
   l.handleSize = size * 0.45f;
@@ -72,8 +72,8 @@ void GameScene::Build() {
   GameUI::Build(canvas);
   Joystick& left = BuildStick<FloatingJoystick>(canvas, MoveStick());
   Joystick& right = BuildStick<FixedJoystick>(canvas, RightStick("RightJoystick", {-220, 220}, 220, 0.2f, 1));
-  SkillJoystick& skill1 = BuildStick<SkillJoystick>(canvas, RightStick("SkillJoystick1", {-480, 150}, 140, 0.2f, 2));
-  SkillJoystick& skill2 = BuildStick<SkillJoystick>(canvas, RightStick("SkillJoystick2", {-220, 470}, 140, 0.2f, 3));
+  SkillJoystick& skill1 = BuildStick<SkillJoystick>(canvas, RightStick("SkillJoystick1", {-560, 130}, 140, 0.2f, 2));
+  SkillJoystick& skill2 = BuildStick<SkillJoystick>(canvas, RightStick("SkillJoystick2", {-220, 560}, 140, 0.2f, 3));
   session.SetSticks(&left, &right, &skill1, &skill2);
 
   IoCamera2::BuildRig();

@@ -124,7 +124,7 @@ GameUI& GameUI::Build(Object& parent) {
   Stretch(root);
   Panel(root, kMission, {0.5f, 1}, {520, 56}, {0, -16}, "Mission", true);
   Panel(root, kTime, {0, 1}, {160, 56}, {16, -16}, "Time", false);
-  Panel(root, kLife, {1, 1}, {200, 56}, {-16, -16}, "Life", true);
+  Panel(root, kLife, {1, 1}, {200, 56}, {-150, -16}, "Life", true);
   Object& counters = Node(root, "Counters");
   Place(counters, {0, 1}, {360, 40}, {16, -80});
   float x = 0;
@@ -162,7 +162,7 @@ GameUI& GameUI::Build(Object& parent) {
     cx -= 140;
   }
   Object& quit = Node(root, kQuit);
-  Place(quit, {1, 1}, {120, 56}, {-16, -580});
+  Place(quit, {1, 1}, {120, 56}, {-16, -16});
   quit.Add<Image>().color = {0.6f, 0.15f, 0.15f, 1};
   quit.Add<t2::engine::Button>();
   Label(quit, "Label", "Quit", 26);
