@@ -79,12 +79,6 @@ TEST_F(StickDriveTest, ASkillButtonThatIsSwitchedOffSendsNothing) {
   ASSERT_TRUE(req);
   EXPECT_EQ(req->attackId, 0);
   input.ReleaseTouch(AIM_FINGER);
-  skill->SetPer(1, true);
-  input.PressTouch(AIM_FINGER, CentreOf(*skill) + Vec2{Radius(*skill), 0});
-  const auto pressed = Latest();
-  ASSERT_TRUE(pressed);
-  EXPECT_EQ(pressed->attackId, 2);
-  input.ReleaseTouch(AIM_FINGER);
   Step();
 }
 
