@@ -6,6 +6,8 @@
 
 #include "apps/client/client_options.h"
 #include "backend/http_request.h"
+#include "client/battle/game_scene.h"
+#include "client/lobby/client_scenes.h"
 #include "platform/desktop/window.h"
 #include "platform/engine/engine_log.h"
 #include "platform/engine/platform.h"
@@ -37,11 +39,14 @@ int main(int argc, char** argv) {
   t2::engine::EngineLog::Install();
   if (!options->data.empty()) t2::engine::Platform::App().SetDataFolder(options->data);
   if (!options->api.empty()) HttpRequest::ApiServer = options->api;
+  RegisterClientScenes();  // start-up and the lobby
+  GameScene::Register();   // a battle
 
   t2::desktop::WindowOptions w;
   w.width = options->width;
   w.height = options->height;
   w.title = "t2";
+  w.referenceResolution = {1920, 1080};  // the screen the client's interface is laid out for
   w.screenshot = options->screenshot;
   w.screenshotAfter = options->after;
   auto window = t2::desktop::Window::Open(w, &error);

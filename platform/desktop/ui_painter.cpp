@@ -35,7 +35,6 @@ Vec2 Exit(const Rect& r, Vec2 c, float degrees) {
 }
 
 constexpr Color kMagenta{1, 0, 1, 1};
-constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
 bool HasTextBelow(const Object& o) {
   for (const Object* child : o.Children()) {
@@ -102,17 +101,16 @@ void UiPainter::DrawObject(const Object& o, Rect rect, float scale, bool hideTex
     rect = Layout(rect, *rt);
   }
   const Rect screenRect = Scaled(rect, scale);
-  const auto* selectable = o.Get<engine::Selectable>();
-  const Color tint = selectable && !selectable->IsInteractable() ? kDisabledTint : Color::White();
+  // A control tints its own graphic (normal or disabled); the tint is drawn on top of the colour.
   for (size_t i = 0; i < o.ComponentCount(); ++i) {
     const engine::Component* c = o.ComponentAt(i);
     if (!c || !c->IsActiveAndEnabled()) continue;
     if (const auto* image = dynamic_cast<const engine::Image*>(c)) {
-      DrawImage(*image, screenRect, tint);
+      DrawImage(*image, screenRect, image->tint);
     } else if (const auto* text = dynamic_cast<const engine::Text*>(c)) {
       if (!hideTexts)
-        DrawText(text, text->text, text->richText, Mul(text->color, tint), text->fontSize * scale, text->alignment,
-                 screenRect);
+        DrawText(text, text->text, text->richText, Mul(text->color, text->tint), text->fontSize * scale,
+                 text->alignment, screenRect);
     }
   }
   DrawWidgetParts(o, screenRect, scale);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cmath>
 #include <ctime>
 
 #include "net/log.h"
@@ -347,6 +348,15 @@ void Window::LogOpenedAddresses() {
     Log::Info("the game opens " + urls[urlsLogged_] + " (no browser is started from here)");
 }
 
+void Window::ScaleCanvases(const std::vector<const engine::Canvas*>& canvases) const {
+  const Vec2 ref = options_.referenceResolution;
+  if (ref.x <= 0 || ref.y <= 0) return;
+  const Vec2 size = Size();
+  if (size.x <= 0 || size.y <= 0) return;
+  const float scale = std::sqrt((size.x / ref.x) * (size.y / ref.y));
+  for (const engine::Canvas* c : canvases) const_cast<engine::Canvas*>(c)->scaleFactor = scale;
+}
+
 void Window::ApplyVsync() {
   const int want = engine::Platform::App().vSyncCount > 0 ? 1 : 0;
   if (software_ || want == vsync_) return;
@@ -384,6 +394,7 @@ void Window::DrawOnly() {
     SDL_SetRenderDrawColor(r, background.r, background.g, background.b, 255);
     SDL_RenderClear(r);
   }
+  ScaleCanvases(scene_->Canvases());
   ui_->Draw(r, scene_->Canvases(), size, open_.dropdown ? &open_ : nullptr, world.Time().unscaledTime);
 }
 
@@ -400,6 +411,13 @@ bool Window::Frame() {
   engine::World& world = engine::World::Get();
   keys_.Apply(world);
   world.SetScreenSize(Size());
+  // The canvases the last frame drew take this window size's scale before the step reads them.
+  if (options_.referenceResolution.x > 0) {
+    std::vector<const engine::Canvas*> roots;
+    for (engine::Canvas* c : world.FindComponents<engine::Canvas>())
+      if (!c->Owner().Parent() || !c->Owner().Parent()->GetInParent<engine::Canvas>()) roots.push_back(c);
+    ScaleCanvases(roots);
+  }
   world.Step();
   LogOpenedAddresses();
   Render();

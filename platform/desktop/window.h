@@ -32,6 +32,10 @@ struct WindowOptions {
   // The right button as two fingers: one stays where it went down, the other follows the mouse
   // (the map editor's two-finger rectangle selection).
   bool rightButtonAsTwoFingers = false;
+  // The screen size the interface was laid out for; when set, every root canvas is scaled with
+  // the window as a phone's canvas scaler would (the log-average of the width and height
+  // ratios), so the layout fits any window. Zero: canvases keep the scale the game gave them.
+  engine::Vec2 referenceResolution{0, 0};
   // Written once `screenshotAfter` seconds of wall time have passed; then Run returns.
   std::filesystem::path screenshot;
   double screenshotAfter = -1;
@@ -84,6 +88,7 @@ class Window {
   void SyncTextInput();
   void LogOpenedAddresses();
   void ApplyVsync();
+  void ScaleCanvases(const std::vector<const engine::Canvas*>& canvases) const;
   engine::Vec2 ToEngine(int x, int y) const;
   int FingerFor(SDL_FingerID id, bool create);
 

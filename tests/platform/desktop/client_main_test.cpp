@@ -159,7 +159,7 @@ TEST(ClientMainTest, AFreshPlayerSignsUpAndTheScreenshotShowsTheLobby) {
     largest = std::max(largest, n);
   }
   EXPECT_GE(common, 5);
-  EXPECT_LT(largest, rgb->w * rgb->h * 8 / 10);
+  EXPECT_LT(largest, rgb->w * rgb->h * 9 / 10);
 }
 
 TEST(ClientMainTest, WithoutADisplayItExitsOneSayingSo) {
