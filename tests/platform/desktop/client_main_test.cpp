@@ -47,6 +47,12 @@ Outcome RunClient(const std::vector<std::string>& args, bool display) {
     if (!display && (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
                      v.rfind("SDL_VIDEODRIVER=", 0) == 0))
       continue;
+    // The system's display and message-bus libraries that SDL loads leave blocks behind at
+    // exit; the window code itself is leak-checked by the in-process window tests.
+    if (v.rfind("ASAN_OPTIONS=", 0) == 0) {
+      envText.emplace_back(std::string(v) + ":detect_leaks=0");
+      continue;
+    }
     envText.emplace_back(v);
   }
   std::vector<char*> envp;
