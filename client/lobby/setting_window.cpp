@@ -24,26 +24,7 @@
 #include "platform/engine/ui_widgets.h"
 #include "platform/engine/world.h"
 
-using t2::engine::AppInfo;
-using t2::engine::Button;
-using t2::engine::Canvas;
-using t2::engine::RectTransform;
-using t2::engine::Color;
-using t2::engine::Component;
-using t2::engine::Image;
-using t2::engine::Input;
-using t2::engine::InputField;
-using t2::engine::Object;
-using t2::engine::ObjectRef;
-using t2::engine::Quat;
-using t2::engine::Resources;
-using t2::engine::Routine;
-using t2::engine::Slider;
-using t2::engine::Text;
-using t2::engine::Toggle;
-using t2::engine::Vec2;
-using t2::engine::Vec3;
-using t2::engine::World;
+#include "client/lobby/engine_names.h"
 using Engine = t2::engine::Platform;
 
 namespace {
