@@ -17,8 +17,8 @@ constexpr int AIM_FINGER = 2;
 
 class StickDriveTest : public t2::test::BattleTest {
  protected:
-  void Start(uint8_t side) {
-    StartScripted();
+  void Start(uint8_t side, zorvo::SID skill1 = zorvo::SID::NONE) {
+    StartScripted(zorvo::GAME_MODE::IO, skill1);
     JoinAndStart(5, side);
     SendSnapshot(1, {t2::test::SnapshotUnit(5, static_cast<uint16_t>(zorvo::UID::U_Greyhound), side, 0, 0)});
     ASSERT_TRUE(StepUntil([&] { return !Hud()->LoadingShown(); }, 60));
@@ -68,9 +68,11 @@ TEST_F(StickDriveTest, HeldSticksSendTheirDirectionsTurnedRoundOnSideUp) {
 }
 
 TEST_F(StickDriveTest, ASkillButtonThatIsSwitchedOffSendsNothing) {
-  Start(1);
+  // A slot without a skill hides its stick, so the button needs a skill to be pressed at all.
+  Start(1, zorvo::SID::SMOKE);
   SkillJoystick* skill = Session()->SkillJoystick1();
   ASSERT_NE(skill, nullptr);
+  ASSERT_TRUE(skill->Owner().ActiveInHierarchy());
   skill->SetPer(0, false);  // still charging
   ASSERT_FALSE(skill->IsEnabled());
   auto& input = World().GetInput();
@@ -78,6 +80,12 @@ TEST_F(StickDriveTest, ASkillButtonThatIsSwitchedOffSendsNothing) {
   const auto req = Latest();
   ASSERT_TRUE(req);
   EXPECT_EQ(req->attackId, 0);
+  input.ReleaseTouch(AIM_FINGER);
+  skill->SetPer(1, true);
+  input.PressTouch(AIM_FINGER, CentreOf(*skill) + Vec2{Radius(*skill), 0});
+  const auto pressed = Latest();
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(pressed->attackId, 2);
   input.ReleaseTouch(AIM_FINGER);
   Step();
 }
