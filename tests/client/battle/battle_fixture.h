@@ -67,6 +67,15 @@ class BattleTest : public ApiClientTest {
     return out;
   }
 
+  // Copies of the window `name` open on the scene's canvas.
+  static int WindowCount(const std::string& name) {
+    int n = 0;
+    if (engine::Object* canvas = World().FindRoot("Canvas"))
+      for (engine::Object* c : canvas->Children())
+        if (c->Name() == name + "(Clone)") ++n;
+    return n;
+  }
+
   bool ReachFirstSnapshot(int frameBudget = 600) {
     return StepUntil([this] { return Session() && Session()->FirstServerTimestamp() != -1; }, frameBudget);
   }

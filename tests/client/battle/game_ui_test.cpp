@@ -29,13 +29,7 @@ class GameUITest : public t2::test::BattleTest {
     ASSERT_NE(Hud(), nullptr);
   }
   static Object* Window(const char* name) { return Find(std::string("Canvas/") + name + "(Clone)"); }
-  static int Windows(const char* name) {
-    int n = 0;
-    if (Object* canvas = World().FindRoot("Canvas"))
-      for (Object* c : canvas->Children())
-        if (c->Name() == std::string(name) + "(Clone)") ++n;
-    return n;
-  }
+  static int Windows(const char* name) { return WindowCount(name); }
   static Object* Find(const std::string& path) { return ClientTest::Find(path); }
   static PopupScale* Pulse(const char* panel) { return Find(std::string("Canvas/GameUI/") + panel)->Get<PopupScale>(); }
   std::string Row(int k) { return RichTextAt("Canvas/GameUI/KillLog/Log" + std::to_string(k) + "/Attacker"); }

@@ -125,6 +125,34 @@ TEST_F(SessionFlowTest, ARefusedPlayerCheckEndsTheBattleWithItsStatus) {
   EXPECT_EQ(Hud()->ErrorMessage(), "Internal Server Error");
   EXPECT_EQ(Hud()->OpenedWindow(), "ErrorWindow");
   EXPECT_EQ(Session()->FirstServerTimestamp(), -1);
+  StepSeconds(2);
+  EXPECT_EQ(WindowCount("ErrorWindow"), 1);
+  EXPECT_EQ(RequestsTo("get-user").size(), 1u);
+}
+
+TEST_F(SessionFlowTest, QuittingASinglePlayBattleClearsTheStageSendsEndWithTheNextStepAndTheResultFollows) {
+  StartLocal(QuietMission(zorvo::GAME_MISSION::KILL_TANK, 3));
+  ASSERT_TRUE(ReachFirstSnapshot());
+  StepSeconds(0.5);
+  RuntimeData::Current = StageElement{1001001, 2};
+  auto& input = World().GetInput();
+  const auto at = Centre(*Find("Canvas/GameUI/Quit"));
+  ASSERT_TRUE(at);
+  input.PressTouch(TOUCH, *at);
+  Step();
+  input.ReleaseTouch(TOUCH);
+  Step();  // the release presses the button
+  EXPECT_EQ(RuntimeData::Current, StageElement{});
+  EXPECT_EQ(Hud()->OpenedWindow(), "");
+  // The session sends every 50 ms: the END is gone within three frames of 1/60 s.
+  ASSERT_TRUE(StepUntil([&] { return ViewImpl::Instance()->QueuedRequests() == 0; }, 3));
+  // The in-process server ticks every 100 ms and answers with the player's result.
+  ASSERT_TRUE(StepUntil([&] { return !Hud()->OpenedWindow().empty(); }, 20)) << LogText();
+  EXPECT_EQ(Hud()->OpenedWindow(), "DefeatWindow");
+  EXPECT_EQ(WindowCount("DefeatWindow"), 1);
+  EXPECT_EQ(Session()->State(), GameManager::STATE::END);
+  EXPECT_TRUE(Hud()->IsEnded());
+  EXPECT_EQ(RuntimeData::Current, StageElement{});
 }
 
 TEST_F(SessionFlowTest, ACorruptedFrameStopsTheInProcessServerWithOneInternalError) {

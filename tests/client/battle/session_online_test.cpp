@@ -1,81 +1,23 @@
 // Online play: the session over TCP against the real game server process, which checks the
 // player with the in-process game API server.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "battle_fixture.h"
+#include "client/lobby/common/runtime_data.h"
 #include "net/api.h"
 #include "net/messages/game_info_list.h"
-#include "net/tcp_socket.h"
-#include "t2_paths.h"
-
-extern char** environ;
+#include "server/game_server_process.h"
 
 namespace t2::test {
 namespace {
 
 namespace fs = std::filesystem;
 using ioengine::MESSAGE_TYPE;
-
-// A child process with its output in a file; killed when it goes.
-class Child {
- public:
-  Child(const std::vector<std::string>& args, const fs::path& output) : _output(output) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    if (posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Child() { Kill(); }
-  void Kill() {
-    if (_pid <= 0) return;
-    ::kill(_pid, SIGKILL);
-    ::waitpid(_pid, nullptr, 0);
-    _pid = -1;
-  }
-  bool Started() const { return _pid > 0; }
-  std::string Output() const {
-    std::ifstream in(_output);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  bool WaitFor(const std::string& text, int seconds) const {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-      if (Output().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-
- private:
-  pid_t _pid = -1;
-  fs::path _output;
-};
-
-int FreePort() {
-  TcpSocket probe;
-  if (!probe.Listen(0, "127.0.0.1")) return 0;
-  return probe.LocalPort();
-}
 
 class SessionOnlineTest : public BattleTest {
  protected:
@@ -85,23 +27,19 @@ class SessionOnlineTest : public BattleTest {
     fs::create_directories(dir);
   }
 
-  std::unique_ptr<Child> StartServer(int port) {
-    nlohmann::json config = {
-        {"server",
-         {{"name", "online"}, {"region", "local"}, {"host", "127.0.0.1"}, {"port", port}, {"min_message_size", 1},
-          {"max_message_size", 2042}, {"max_user_count", 8}, {"api_uri", Api().BaseUrl()},
-          {"enable_status_report", false}, {"enable_cipher", true}}},
-        {"log", {{"path", "stdout"}, {"level", "info"}}},
-        {"game",
-         {{"modes",
-           {{{"game_mode", 1}, {"map_id", 1}, {"max_user_count", 4}, {"game_data", zorvo::ToJson(QuietMission())}}}}}}};
-    std::ofstream(dir / "server.json") << config.dump(2);
-    auto child = std::make_unique<Child>(
-        std::vector<std::string>{(fs::path(T2_BINARY_DIR) / "apps/game-server").string(), "--config",
-                                 (dir / "server.json").string(), "--listen", "127.0.0.1"},
-        dir / "server.log");
-    EXPECT_TRUE(child->Started());
-    EXPECT_TRUE(child->WaitFor("game-server listening on 127.0.0.1:" + std::to_string(port), 20)) << child->Output();
+  // The game server with one configured game, checking players with the in-process API server.
+  std::unique_ptr<ChildProcess> StartServer(int port, zorvo::GAME_MODE mode = zorvo::GAME_MODE::IO,
+                                            const zorvo::GameMission& mission = QuietMission()) {
+    GameServerSetup setup;
+    setup.name = "online";
+    setup.port = port;
+    setup.apiUri = Api().BaseUrl();
+    setup.statusReport = false;
+    setup.logLevel = "info";
+    setup.gameMode = static_cast<int>(mode);
+    setup.gameData = zorvo::ToJson(mission);
+    std::unique_ptr<ChildProcess> child;
+    EXPECT_TRUE(StartGameServer(child, dir, setup)) << child->Output();
     return child;
   }
 
@@ -127,8 +65,8 @@ class SessionOnlineTest : public BattleTest {
     return true;
   }
 
-  void JoinOnline(const std::string& gameId, int port) {
-    MatchInfo::InitMulti(zorvo::GAME_MODE::IO, zorvo::UID::U_Greyhound, zorvo::SID::NONE, zorvo::SID::NONE);
+  void JoinOnline(const std::string& gameId, int port, zorvo::GAME_MODE mode = zorvo::GAME_MODE::IO) {
+    MatchInfo::InitMulti(mode, zorvo::UID::U_Greyhound, zorvo::SID::NONE, zorvo::SID::NONE);
     MatchInfo::gameId = gameId;
     IoServerInfo::host = "127.0.0.1";
     IoServerInfo::port = port;
@@ -158,6 +96,30 @@ TEST_F(SessionOnlineTest, OnlinePlayJoinsTheListedGameOverTcpAndAKilledServerEnd
   EXPECT_EQ(Hud()->ErrorMessage(), "Disconnected By Server");
   EXPECT_EQ(Hud()->OpenedWindow(), "ErrorWindow");
   EXPECT_EQ(Logged("ProcessErrorEvent:-9/"), 1u);
+}
+
+TEST_F(SessionOnlineTest, AMultiplayerGameWithAShortTimeLimitEndsInTheGameEndWindow) {
+  const int port = FreePort();
+  ASSERT_GT(port, 0);
+  auto server = StartServer(port, zorvo::GAME_MODE::IO_MULTI, QuietMission(zorvo::GAME_MISSION::KILL_TANK, -1, 3));
+  const std::string gameId = FirstGameId(port);
+  ASSERT_FALSE(gameId.empty()) << server->Output();
+
+  JoinOnline(gameId, port, zorvo::GAME_MODE::IO_MULTI);
+  ASSERT_TRUE(StepInRealTimeUntil([&] { return Session()->FirstServerTimestamp() != -1; })) << server->Output();
+  EXPECT_EQ(Server(), nullptr);
+  EXPECT_EQ(Hud()->TimeText().substr(0, 2), "0:");
+  ASSERT_TRUE(StepInRealTimeUntil([&] { return Session()->State() == GameManager::STATE::END; }, 15))
+      << server->Output();
+  EXPECT_EQ(Hud()->OpenedWindow(), "GameEndWindow");
+  EXPECT_EQ(WindowCount("GameEndWindow"), 1);
+  EXPECT_EQ(WindowCount("ErrorWindow"), 0);
+  EXPECT_EQ(Logged("ProcessErrorEvent"), 0u);
+  EXPECT_EQ(RuntimeData::UserStat.id, Session()->MyId());
+  // The server removes the ended game a few seconds later; the window stays.
+  ASSERT_TRUE(StepInRealTimeUntil([&] { return Session()->IsDestroyed(); }, 10)) << server->Output();
+  EXPECT_EQ(WindowCount("ErrorWindow"), 0);
+  EXPECT_EQ(Hud()->OpenedWindow(), "GameEndWindow");
 }
 
 TEST_F(SessionOnlineTest, AFailedConnectEndsInTheErrorWindowInsteadOfAnEndlessCover) {
