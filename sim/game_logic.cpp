@@ -464,6 +464,13 @@ void GameLogic::EnqueueFindPath(int unitId, PathFindCallback* cb, int unitSize, 
 void GameLogic::SendResponse(int id, IPacket& message) {
   BaseUnit* unit = GetUnitById(id);
   if (unit == nullptr) {
+    // A player between its removed body and its next start keeps its link until the id is
+    // handed out again, so the message (a result above all) still reaches it.
+    for (const auto& [peerKey, unitId] : _peerKeyIdMap) {
+      if (unitId != id) continue;
+      _output.SendResponse(peerKey, message);
+      return;
+    }
     Log::Error("SendResponseError: unit not exists:" + std::to_string(id));
     return;
   }

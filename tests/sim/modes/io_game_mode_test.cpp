@@ -396,6 +396,24 @@ TEST_F(Rules, EndGivesThePlayerItsCurrentResultAndTheGameGoesOn) {
   EXPECT_NE(G().GetUnitById(me), nullptr);
 }
 
+TEST_F(Rules, APlayerWhoseBodyWasRemovedBeforeItStartsAgainStillGetsTheResult) {
+  Start(EmptyMission(GAME_MISSION::KILL_TANK, 1));
+  int waiting = Player(1, "p1", UID::U_Sherman);
+  int other = Player(2, "p2", UID::G_Panzer4);
+  int npc = Npc(UID::G_Panzer4, kUp, 450, 450);
+  Kill(npc, waiting);
+  h.Tick(52);  // the body goes 5000 ms after the death; p1 has not started again
+  ASSERT_EQ(G().GetUnitById(waiting), nullptr);
+  Kill(other, Npc(UID::U_Sherman, kDown, -450, -450));
+  h.Tick();
+  ASSERT_TRUE(h.WaitFor([&] { return h.Count(1, MESSAGE_TYPE::GAME_END_EVENT) && h.Count(2, MESSAGE_TYPE::GAME_END_EVENT); }));
+  auto end = zorvo::FromJson<zorvo::GameEndData>(h.Last<ioengine::GameEndEvent>(1, MESSAGE_TYPE::GAME_END_EVENT).endData);
+  EXPECT_FALSE(end.rewardData.empty());
+  bool listed = false;
+  for (const auto& s : end.userStats) listed |= s.id == waiting && s.userId == "p1" && s.death == 1;
+  EXPECT_TRUE(listed);
+}
+
 TEST_F(Rules, TheEndOfTheGameReportsEveryScoreAndEachPlayerSeesOnlyItsOwnUserId) {
   Start(EmptyMission(GAME_MISSION::KILL_TANK, 1));
   int me = Player(1, "p1", UID::U_Sherman);
