@@ -3,6 +3,7 @@
 
 #include "client/battle/asset_builders.h"
 #include "client/battle/asset_catalogue.h"
+#include "client/battle/grass_controller.h"
 #include "client/battle/res.h"
 #include "platform/engine/object.h"
 #include "platform/engine/resources.h"
@@ -55,6 +56,7 @@ void BuildObstacle(Object& root, UID uid) {
     Object& grass = Child(root, "Grass", {0, 0.02f, 0}, {1, 1, 1});
     grass.SetLocalEulerAngles({90, 0, 0});
     Picture(grass, "Textures/Obstacles/Grass", GRASS);
+    root.Add<GrassController>();
   }
 }
 

@@ -3,7 +3,11 @@
 
 #include "client/battle/asset_builders.h"
 #include "client/battle/asset_catalogue.h"
+#include "client/battle/bunker_controller.h"
+#include "client/battle/kinetra_soldier.h"
+#include "client/battle/repair_tent_controller.h"
 #include "client/battle/res.h"
+#include "client/battle/soldier_controller.h"
 #include "client/battle/unit_controller.h"
 #include "platform/engine/object.h"
 #include "platform/engine/playback.h"
@@ -103,6 +107,15 @@ void AddClips(Object& soldier) {
   anim.AddClip(AssetCatalogue::CLIP_DEATH1, 1.0);
   anim.AddClip(AssetCatalogue::CLIP_DEATH2, 1.2);
   anim.AddClip(AssetCatalogue::CLIP_DEATH3, 1.4);
+  auto& rules = soldier.Add<KinetraSoldier>();
+  rules._idle = AssetCatalogue::CLIP_IDLE;
+  rules._run = AssetCatalogue::CLIP_RUN;
+  rules._reload = AssetCatalogue::CLIP_RELOAD;
+  rules._throw = AssetCatalogue::CLIP_THROW;
+  rules._shoot = AssetCatalogue::CLIP_SHOOT;
+  rules._death1 = AssetCatalogue::CLIP_DEATH1;
+  rules._death2 = AssetCatalogue::CLIP_DEATH2;
+  rules._death3 = AssetCatalogue::CLIP_DEATH3;
 }
 
 void BuildSquad(Object& root, UID uid) {
@@ -144,13 +157,19 @@ void BuildBunker(Object& root, UID uid) {
   if (uid == UID::MGBunker2) Part(model, "Sandbags", BOX, Color(0.6f, 0.52f, 0.35f, 1), {0, 0.1f, 0.6f}, {1.1f, 0.2f, 0.2f});
 }
 
+void AddPresenter(Object& root, UID uid) {
+  const auto id = static_cast<uint16_t>(uid);
+  if (uid == UID::RepairTent) root.Add<RepairTentController>();
+  else if (UIDExtensions::CheckBunkerTemplate(id)) root.Add<BunkerController>();
+  else if (UIDExtensions::CheckSoldierTemplate(id)) root.Add<SoldierController>();
+  else root.Add<UnitController>();
+}
+
 void RegisterUnit(UID uid, void (*build)(Object&, UID)) {
   const std::string path = std::string(Res::PREFABS) + std::string(Res::UnitFolder(uid)) + std::string(zorvo::Name(uid));
-  // Presenters go onto these roots: the base presenter until the vehicle, squad, bunker and tent
-  // controllers replace it.
   Resources::RegisterTemplate(path, [uid, build](Object& root) {
     build(root, uid);
-    root.Add<UnitController>();
+    AddPresenter(root, uid);
   });
 }
 

@@ -9,6 +9,7 @@
 #include "client/battle/joystick.h"
 #include "client/battle/local_tile_map.h"
 #include "client/battle/my_pool.h"
+#include "client/battle/sight_manager.h"
 #include "client/battle/sound_manager.h"
 #include "client/battle/view_impl.h"
 #include "platform/engine/object.h"
@@ -65,6 +66,7 @@ void GameScene::Build() {
   world.CreateObject("MyPool").Add<MyPool>();
   world.CreateObject("FPSDisplay").Add<FPSDisplay>();
   world.CreateObject("SoundManager").Add<SoundManager>();
+  world.CreateObject("SightManager").Add<SightManager>();
 
   Object& canvas = world.CreateObject("Canvas");
   canvas.Add<t2::engine::Canvas>();

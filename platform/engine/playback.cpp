@@ -1,5 +1,6 @@
 #include "platform/engine/playback.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/object.h"
@@ -134,6 +135,31 @@ bool AnimationPlayer::CrossFade(const std::string& name, double fadeSeconds) {
   fade_ = fadeSeconds;
   return true;
 }
+
+bool AnimationPlayer::Play(const std::string& name, double fromSeconds) {
+  if (!Play(name)) return false;
+  startAt_ = Now() - StartOffset(*Find(name), fromSeconds);
+  return true;
+}
+
+bool AnimationPlayer::CrossFade(const std::string& name, double fadeSeconds, double fromSeconds) {
+  requests_.push_back("CrossFade:" + name);
+  const Clip* c = Find(name);
+  if (!c) return false;
+  current_ = name;
+  startAt_ = Now() - StartOffset(*c, fromSeconds);
+  endReported_ = false;
+  fade_ = fadeSeconds;
+  return true;
+}
+
+double AnimationPlayer::StartOffset(const Clip& c, double fromSeconds) {
+  if (fromSeconds <= 0) return 0;
+  if (c.loop && c.length > 0) return std::fmod(fromSeconds, c.length);
+  return std::min(fromSeconds, c.length);
+}
+
+double AnimationPlayer::ClipTime() const { return current_.empty() ? 0 : Now() - startAt_; }
 
 void AnimationPlayer::Stop() { current_.clear(); }
 

@@ -100,6 +100,11 @@ class AnimationPlayer : public Component {
   void AddClip(std::string name, double length, bool loop = false) { clips.push_back({std::move(name), length, loop}); }
   bool Play(const std::string& name);  // false for an unknown clip
   bool CrossFade(const std::string& name, double fadeSeconds);
+  // Starts the clip `fromSeconds` into it (wrapped for a looping clip), cut or faded in.
+  bool Play(const std::string& name, double fromSeconds);
+  bool CrossFade(const std::string& name, double fadeSeconds, double fromSeconds);
+  // Seconds into the current clip.
+  double ClipTime() const;
   void Stop();
   // Any clip, or the named one.
   bool IsPlaying(const std::string& name = {}) const;
@@ -115,6 +120,7 @@ class AnimationPlayer : public Component {
 
  private:
   const Clip* Find(const std::string& name) const;
+  static double StartOffset(const Clip& c, double fromSeconds);
   double Now() const;
   std::string current_;
   double startAt_ = 0;

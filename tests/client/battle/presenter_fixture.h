@@ -52,6 +52,25 @@ class PresenterTest : public BattleTest {
         },
         frameBudget);
   }
+  struct Snapshot {
+    uint32_t seq;
+    std::vector<ioengine::Unit> units;
+    int64_t timestamp;
+  };
+  // Several snapshots in one read, so the session takes them all in one step.
+  void SendSnapshotsAtOnce(const std::vector<Snapshot>& snapshots) {
+    std::vector<uint8_t> blob;
+    for (const Snapshot& s : snapshots) {
+      std::vector<uint8_t> buf(2048);
+      ByteStream ms(buf);
+      ByteWriter writer(ms);
+      ioengine::GameResponse res(ioengine::MESSAGE_TYPE::GAME, s.timestamp, s.seq, s.units);
+      const int32_t n = IoPack::Pack(buf, ms, writer, res);
+      blob.insert(blob.end(), buf.begin(), buf.begin() + n);
+    }
+    server->SendRaw(blob);
+  }
+
   // The sequence number of the next game request the session sends.
   uint32_t NextGameSeq() {
     auto f = NextSent(ioengine::MESSAGE_TYPE::GAME, 30);
