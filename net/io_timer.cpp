@@ -35,8 +35,8 @@ void IoTimer::Add(int32_t key, int64_t start, int64_t delay, bool interval, Call
 
 void IoTimer::Insert(ItemPtr item) {
   const int64_t due = item->Timestamp();
-  const auto at = std::upper_bound(_list.begin(), _list.end(), due,
-                                   [](int64_t t, const ItemPtr& other) { return t < other->Timestamp(); });
+  const auto at =
+      std::partition_point(_list.begin(), _list.end(), [due](const ItemPtr& other) { return other->Timestamp() > due; });
   _list.insert(at, std::move(item));
 }
 
@@ -74,9 +74,9 @@ size_t IoTimer::PendingCount(int32_t key) const {
 void IoTimer::Update(int64_t timestamp) {
   _intervalList.clear();
   _updating = true;
-  while (!_list.empty() && timestamp >= _list.front()->Timestamp()) {
-    ItemPtr item = std::move(_list.front());
-    _list.pop_front();
+  while (!_list.empty() && timestamp >= _list.back()->Timestamp()) {
+    ItemPtr item = std::move(_list.back());
+    _list.pop_back();
     _running = item.get();
     _runningRemoved = false;
     try {

@@ -3,18 +3,18 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/simple_pool.h"
+#include "net/inplace_callback.h"
 #include "net/io_singleton.h"
 #include "net/unique_int.h"
 
 class IoTimer : public IoSingleton<IoTimer> {
  public:
-  using Callback = std::function<void()>;
+  // Room for a handful of captured pointers and numbers; timers then never allocate.
+  using Callback = InplaceCallback<48>;
 
   struct Item {
     int32_t _key = 0;
@@ -53,7 +53,7 @@ class IoTimer : public IoSingleton<IoTimer> {
   size_t PendingCount(int32_t key) const;
   bool KeyInUse(int32_t key) const { return _uniqueInt.InUse(key); }
   // The next due time, or nothing.
-  const Item* Front() const { return _list.empty() ? nullptr : _list.front().get(); }
+  const Item* Front() const { return _list.empty() ? nullptr : _list.back().get(); }
   int PoolCount() const { return _pool.Count(); }
 
  private:
@@ -64,7 +64,9 @@ class IoTimer : public IoSingleton<IoTimer> {
   void FinishUpdate(int64_t timestamp);
 
   UniqueInt _uniqueInt;
-  std::deque<ItemPtr> _list;  // sorted by due time; equal due times keep insertion order
+  // Latest due first, so the next due is taken from the back; among equal due times the one
+  // set first is nearer the back.
+  std::vector<ItemPtr> _list;
   SimplePool<Item> _pool;
   std::vector<ItemPtr> _intervalList;
   std::vector<ItemPtr> _added;  // set while an update runs

@@ -50,7 +50,9 @@ GameLogic::GameLogic(GameOutput& output)
       _astar(std::make_unique<t2::AStar>()),
       _pathFinder(std::make_unique<PathFinder>()),
       _gameMode(std::make_unique<GameMode>()),
-      _msg(std::make_unique<Messages>()) {}
+      _msg(std::make_unique<Messages>()) {
+  _unitSlots.resize(MAX_UNIT_ID + 1);
+}
 
 GameLogic::~GameLogic() { Destroy(); }
 
@@ -399,7 +401,7 @@ int GameLogic::CreateUnit(uint16_t uid, uint8_t side, const std::string& name, u
     return -1;
   }
   BaseUnit* unit = newUnit.get();
-  _unitMap[id] = std::move(newUnit);
+  _unitSlots[static_cast<size_t>(id)] = std::move(newUnit);
   _units.push_back(unit);
   // The rules' hook already sends to the player; the peer map is filled by the START handling.
   if (userId != nullptr && _creatingPeerKey != -1) unit->SetPeerKey(_creatingPeerKey);
@@ -408,13 +410,11 @@ int GameLogic::CreateUnit(uint16_t uid, uint8_t side, const std::string& name, u
 }
 
 void GameLogic::DestroyUnit(int id) {
-  auto it = _unitMap.find(id);
-  if (it == _unitMap.end()) {
+  if (GetUnitById(id) == nullptr) {
     Log::Error("cannot find unit" + std::to_string(id));
     return;
   }
-  std::unique_ptr<BaseUnit> unit = std::move(it->second);
-  _unitMap.erase(it);
+  std::unique_ptr<BaseUnit> unit = std::move(_unitSlots[static_cast<size_t>(id)]);
   RemoveUnit(_units, id);
   _gameMode->OnDestroyUnit(id);
   // The unit hands itself back to its class's pool.
@@ -434,8 +434,8 @@ void GameLogic::DestroyUser(int peerKey) {
 }
 
 BaseUnit* GameLogic::GetUnitById(int id) const {
-  auto it = _unitMap.find(id);
-  return it != _unitMap.end() ? it->second.get() : nullptr;
+  if (id <= 0 || static_cast<size_t>(id) >= _unitSlots.size()) return nullptr;
+  return _unitSlots[static_cast<size_t>(id)].get();
 }
 
 int GameLogic::GetUnitIdByPeer(int peerKey) const {
@@ -550,12 +550,11 @@ void GameLogic::Destroy() {
   std::vector<BaseUnit*> units = std::move(_units);
   _units.clear();
   for (BaseUnit* unit : units) {
-    auto it = _unitMap.find(unit->Id());
-    if (it == _unitMap.end()) continue;
-    BaseUnit& body = *it->second;
-    body.Release(std::move(it->second));
+    std::unique_ptr<BaseUnit>& slot = _unitSlots[static_cast<size_t>(unit->Id())];
+    if (!slot) continue;
+    BaseUnit& body = *slot;
+    body.Release(std::move(slot));
   }
-  _unitMap.clear();
   for (auto& dmg : _damageQueue) Release<Damage>(std::move(dmg));
   _damageQueue.clear();
   _msg->gameRes.units.clear();

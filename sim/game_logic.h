@@ -167,7 +167,8 @@ class GameLogic {
   bool _destroyed = false;
   std::unique_ptr<MapInfo> _mapInfo;
   std::vector<std::unique_ptr<BaseUnit>> _obstacles;
-  std::unordered_map<int, std::unique_ptr<BaseUnit>> _unitMap;
+  // Indexed by unit id (1..MAX_UNIT_ID), so creating and removing units allocates nothing.
+  std::vector<std::unique_ptr<BaseUnit>> _unitSlots;
   std::vector<BaseUnit*> _units;
   std::vector<std::unique_ptr<Damage>> _damageQueue;
   IdPool _idPool;

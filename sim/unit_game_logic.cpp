@@ -49,7 +49,7 @@ const zorvo::SkillStat* UnitGame::GetSkillStat(uint8_t sid) {
 
 int32_t UnitGame::AcquireTimerKey() { return IoTimer::Instance().GetKey(); }
 
-void UnitGame::SetTimer(int32_t key, int64_t delay, std::function<void()> callback) {
+void UnitGame::SetTimer(int32_t key, int64_t delay, IoTimer::Callback callback) {
   IoTimer::Instance().SetTimer(key, delay, std::move(callback));
 }
 

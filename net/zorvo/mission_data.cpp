@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "net/zorvo/json_text.h"
+#include "net/zorvo/json_writer.h"
 
 namespace zorvo {
 
@@ -49,6 +50,23 @@ void to_json(nlohmann::ordered_json& j, const MissionData& v) {
                              {"deadName", v.deadName},
                              {"deadSide", v.deadSide},
                              {"deadIsUser", v.deadIsUser}};
+}
+
+void WriteJson(const MissionData& v, std::string& out) {
+  JsonWriter w(out);
+  w.Member("mission", v.mission);
+  w.Member("downCount", v.downCount);
+  w.Member("upCount", v.upCount);
+  w.Member("totalCount", v.totalCount);
+  w.Member("attackerUid", v.attackerUid);
+  w.Member("attackerName", v.attackerName);
+  w.Member("attackerSide", v.attackerSide);
+  w.Member("attackerIsUser", v.attackerIsUser);
+  w.Member("deadUid", v.deadUid);
+  w.Member("deadName", v.deadName);
+  w.Member("deadSide", v.deadSide);
+  w.Member("deadIsUser", v.deadIsUser);
+  w.End();
 }
 
 void from_json(const nlohmann::json& j, MissionData& v) {

@@ -32,6 +32,8 @@ struct MissionData {
 };
 
 void to_json(nlohmann::ordered_json& j, const MissionData& v);
+// The same text as ToJson, written into out (replacing its text) without building a tree.
+void WriteJson(const MissionData& v, std::string& out);
 void from_json(const nlohmann::json& j, MissionData& v);
 
 }  // namespace zorvo

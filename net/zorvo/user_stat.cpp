@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "net/zorvo/json_text.h"
+#include "net/zorvo/json_writer.h"
 
 namespace zorvo {
 
@@ -33,6 +34,19 @@ void to_json(nlohmann::ordered_json& j, const UserStat& v) {
                              {"side", v.side},             {"killSoldier", v.killSoldier},
                              {"killTank", v.killTank},     {"killBunker", v.killBunker},
                              {"death", v.death},           {"life", v.life}};
+}
+
+void WriteJson(const UserStat& v, std::string& out) {
+  JsonWriter w(out);
+  w.Member("userId", v.userId);
+  w.Member("id", v.id);
+  w.Member("side", v.side);
+  w.Member("killSoldier", v.killSoldier);
+  w.Member("killTank", v.killTank);
+  w.Member("killBunker", v.killBunker);
+  w.Member("death", v.death);
+  w.Member("life", v.life);
+  w.End();
 }
 
 void from_json(const nlohmann::json& j, UserStat& v) {

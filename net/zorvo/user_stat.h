@@ -30,6 +30,8 @@ struct UserStat {
 };
 
 void to_json(nlohmann::ordered_json& j, const UserStat& v);
+// The same text as ToJson, written into out (replacing its text) without building a tree.
+void WriteJson(const UserStat& v, std::string& out);
 void from_json(const nlohmann::json& j, UserStat& v);
 
 }  // namespace zorvo

@@ -401,7 +401,7 @@ void IoGameMode::RespawnLater(const BaseUnit& dead) {
 
 void IoGameMode::SendMissionAndKillLogEventAll(BaseUnit* attacker, BaseUnit& dead) {
   if (attacker == nullptr) return;
-  zorvo::MissionData data;
+  zorvo::MissionData& data = _missionData;
   data.mission = _gameMission.mission;
   data.downCount = _downCount;
   data.upCount = _upCount;
@@ -415,7 +415,7 @@ void IoGameMode::SendMissionAndKillLogEventAll(BaseUnit* attacker, BaseUnit& dea
   data.deadSide = dead.Side();
   data.deadIsUser = dead.IsUser();
   _missionEvent->type = ioengine::MESSAGE_TYPE::MISSION_EVENT;
-  _missionEvent->missionData = zorvo::ToJson(data);
+  zorvo::WriteJson(data, _missionEvent->missionData);
   _gameLogic->SendResponseAll(*_missionEvent);
 }
 
@@ -424,7 +424,7 @@ void IoGameMode::SendUserStatEvent(BaseUnit* userUnit) {
   zorvo::UserStat* stat = FindUserStat(userUnit->UserId());
   if (stat == nullptr) return;
   _userStatEvent->type = ioengine::MESSAGE_TYPE::USER_STAT_EVENT;
-  _userStatEvent->userStatData = zorvo::ToJson(*stat);
+  zorvo::WriteJson(*stat, _userStatEvent->userStatData);
   _gameLogic->SendResponse(userUnit->Id(), *_userStatEvent);
   if (_gameMission.life > 0 && stat->life == 0) {
     zorvo::UserStat last = *stat;

@@ -12,6 +12,7 @@
 #include "net/zorvo/game_end_data.h"
 #include "net/zorvo/game_info_data.h"
 #include "net/zorvo/game_mission.h"
+#include "net/zorvo/mission_data.h"
 #include "sim/modes/game_mode.h"
 #include "sim/modes/io_spawn_logic.h"
 
@@ -123,6 +124,8 @@ class IoGameMode : public GameMode {
   std::vector<zorvo::UserStat> _userStats;  // in the order the players came
   std::unique_ptr<ioengine::MissionEvent> _missionEvent;
   std::unique_ptr<ioengine::UserStatEvent> _userStatEvent;
+  // Kept from death to death, so its names keep their room.
+  zorvo::MissionData _missionData;
   zorvo::GameInfoData _gameInfoData;
   std::string _gameData;
   zorvo::GameMission _gameMission;

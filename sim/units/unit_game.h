@@ -3,12 +3,12 @@
 // the rules' unit lists and waypoints, stat rows, keyed timers and the object pool. A
 // game instance answers through the default implementation; tests substitute their own.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/vector.h"
+#include "net/io_timer.h"
 
 class BaseUnit;
 class GameLogic;
@@ -49,7 +49,7 @@ class UnitGame {
 
   // Keyed one-shot timers; removing a key drops every pending timer under it and frees it.
   virtual int32_t AcquireTimerKey();
-  virtual void SetTimer(int32_t key, int64_t delay, std::function<void()> callback);
+  virtual void SetTimer(int32_t key, int64_t delay, IoTimer::Callback callback);
   virtual void RemoveTimers(int32_t key);
 
   // Hands an object of a unit's concrete class to the game's pool of that class.

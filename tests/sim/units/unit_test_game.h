@@ -127,7 +127,7 @@ class TestGame : public UnitGame {
       auto it = std::min_element(_timers.begin(), _timers.end(),
                                  [](const Timer& a, const Timer& b) { return a.due < b.due; });
       if (it == _timers.end() || it->due > now) return;
-      std::function<void()> cb = std::move(it->cb);
+      IoTimer::Callback cb = std::move(it->cb);
       _timers.erase(it);
       cb();
     }
@@ -162,7 +162,7 @@ class TestGame : public UnitGame {
     _keys.insert(++_lastKey);
     return _lastKey;
   }
-  void SetTimer(int32_t key, int64_t delay, std::function<void()> callback) override {
+  void SetTimer(int32_t key, int64_t delay, IoTimer::Callback callback) override {
     _timers.push_back(Timer{key, now + delay, std::move(callback)});
   }
   void RemoveTimers(int32_t key) override {
@@ -179,7 +179,7 @@ class TestGame : public UnitGame {
   struct Timer {
     int32_t key;
     int64_t due;
-    std::function<void()> cb;
+    IoTimer::Callback cb;
   };
   std::vector<Timer> _timers;
   std::set<int32_t> _keys;
