@@ -5,10 +5,13 @@
 #include "client/battle/asset_catalogue.h"
 #include "client/battle/bunker_controller.h"
 #include "client/battle/kinetra_soldier.h"
+#include "client/battle/rebounder.h"
 #include "client/battle/repair_tent_controller.h"
 #include "client/battle/res.h"
 #include "client/battle/soldier_controller.h"
+#include "client/battle/turret_vehicle_controller.h"
 #include "client/battle/unit_controller.h"
+#include "client/battle/vehicle_variants.h"
 #include "platform/engine/object.h"
 #include "platform/engine/playback.h"
 #include "platform/engine/resources.h"
@@ -157,9 +160,21 @@ void BuildBunker(Object& root, UID uid) {
   if (uid == UID::MGBunker2) Part(model, "Sandbags", BOX, Color(0.6f, 0.52f, 0.35f, 1), {0, 0.1f, 0.6f}, {1.1f, 0.2f, 0.2f});
 }
 
+// The recoil swings the model about the gun's right vector; then the presenter by the vehicle's gun.
+void AddVehiclePresenter(Object& root, UID uid) {
+  auto& rebounder = root.Add<Rebounder>();
+  rebounder.invokerPath = HasTurret(uid) && uid != UID::U_Lee ? "Model/Turret" : AssetCatalogue::MODEL;
+  rebounder.targetPath = AssetCatalogue::MODEL;
+  if (uid == UID::U_Firefly) root.Add<U_FireflyVehicleController>();
+  else if (uid == UID::U_Lee) root.Add<U_LeeVehicleController>();
+  else if (HasTurret(uid)) root.Add<TurretVehicleController>();
+  else root.Add<NoTurretVehicleController>();
+}
+
 void AddPresenter(Object& root, UID uid) {
   const auto id = static_cast<uint16_t>(uid);
-  if (uid == UID::RepairTent) root.Add<RepairTentController>();
+  if (UIDExtensions::CheckTemplate(id)) AddVehiclePresenter(root, uid);
+  else if (uid == UID::RepairTent) root.Add<RepairTentController>();
   else if (UIDExtensions::CheckBunkerTemplate(id)) root.Add<BunkerController>();
   else if (UIDExtensions::CheckSoldierTemplate(id)) root.Add<SoldierController>();
   else root.Add<UnitController>();
