@@ -578,8 +578,10 @@ void TurretVehicleController::ReleaseGuides() {
 
 void TurretVehicleController::DestroySelf() {
   UndoSkillViews();
-  if (_me && ViewImpl::CanRespawn())
-    if (GameManager* session = GameManager::Instance()) session->SetRespawn();
+  // Only while still the session's own unit: after a respawn an old wreck leaving must not
+  // ask for yet another unit.
+  GameManager* session = GameManager::Instance();
+  if (_me && session && session->MyId() == _id && ViewImpl::CanRespawn()) session->SetRespawn();
   if (UnitView2* view = _unitView.Get()) view->DestroySelf();
   _unitView = {};
   ReleaseGuides();

@@ -59,6 +59,7 @@ TEST_F(StickDriveTest, HeldSticksSendTheirDirectionsTurnedRoundOnSideUp) {
     EXPECT_EQ(req->attackMagnitude, 150);
     input.ReleaseTouch(MOVE_FINGER);
     input.ReleaseTouch(AIM_FINGER);
+    StepSeconds(0.5);  // the vehicle coasts to a stop, reporting movement until it stands
     const auto idle = Latest();
     ASSERT_TRUE(idle);
     EXPECT_EQ(idle->moveDown, 0);
@@ -81,7 +82,14 @@ TEST_F(StickDriveTest, ASkillButtonThatIsSwitchedOffSendsNothing) {
   ASSERT_TRUE(req);
   EXPECT_EQ(req->attackId, 0);
   input.ReleaseTouch(AIM_FINGER);
-  skill->SetPer(1, true);
+  // The vehicle shows the readiness the server reports.
+  auto charged = t2::test::SnapshotUnit(5, static_cast<uint16_t>(zorvo::UID::U_Greyhound), 1, 0, 0);
+  charged.skillPer1 = 15;
+  for (uint32_t seq = 2; seq < 5; ++seq) {
+    SendSnapshot(seq, {charged});
+    Steps(6);
+  }
+  ASSERT_TRUE(StepUntil([&] { return skill->IsEnabled(); }, 30));
   input.PressTouch(AIM_FINGER, CentreOf(*skill) + Vec2{Radius(*skill), 0});
   const auto pressed = Latest();
   ASSERT_TRUE(pressed);
