@@ -13,6 +13,7 @@
 #include "client/battle/my_pool.h"
 #include "client/battle/rebounder.h"
 #include "client/battle/res.h"
+#include "client/battle/sight_manager.h"
 #include "client/battle/sound_manager.h"
 #include "client/battle/str.h"
 #include "client/battle/throw_object.h"
@@ -492,6 +493,7 @@ t2::engine::Routine TurretVehicleController::SkillRun(SID sid, uint8_t type, flo
       if (own) {
         _reconSkill = true;
         if (IoCamera2* camera = IoCamera2::Instance()) camera->SetFov(RECON_FOV);
+        if (SightManager* sight = SightManager::Instance()) sight->SetShowAll(true);
       }
       break;
     case ATTACK_TYPE::SKILL_FASTMOVE:
@@ -517,6 +519,7 @@ void TurretVehicleController::UndoSkillViews() {
   if (!_reconSkill) return;
   _reconSkill = false;
   if (IoCamera2* camera = IoCamera2::Instance()) camera->SetFov(NORMAL_FOV);
+  if (SightManager* sight = SightManager::Instance()) sight->SetShowAll(false);
 }
 
 // --- hits, death and removal ---

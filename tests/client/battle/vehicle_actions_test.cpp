@@ -9,6 +9,7 @@
 #include "client/battle/local_tile_map.h"
 #include "client/battle/my_pool.h"
 #include "client/battle/res.h"
+#include "client/battle/sight_manager.h"
 #include "client/battle/sound_object.h"
 #include "client/battle/str.h"
 #include "client/battle/unit_labels.h"
@@ -138,13 +139,16 @@ TEST_F(VehicleActionsTest, ReconWidensTheViewForItsDurationAndADeathInsideItNarr
   Seconds(1);
   EXPECT_TRUE(v->ReconSkill());
   EXPECT_FLOAT_EQ(Fov(), TurretVehicleController::RECON_FOV);
+  EXPECT_TRUE(SightManager::Instance()->ShowAll());
   Seconds(9.7);
   EXPECT_FALSE(v->ReconSkill());
   EXPECT_FLOAT_EQ(Fov(), TurretVehicleController::NORMAL_FOV);
+  EXPECT_FALSE(SightManager::Instance()->ShowAll());
   // Again, and the vehicle dies three seconds in.
   SendMe(0, {Act(ATTACK_TYPE::SKILL_RECON)});
   Seconds(1);
   ASSERT_FLOAT_EQ(Fov(), TurretVehicleController::RECON_FOV);
+  ASSERT_TRUE(SightManager::Instance()->ShowAll());
   for (int i = 0; i < 4; ++i) {
     SendMe(0, {}, 0, MatchSeq());
     Seconds(0.1);
@@ -153,6 +157,7 @@ TEST_F(VehicleActionsTest, ReconWidensTheViewForItsDurationAndADeathInsideItNarr
   EXPECT_TRUE(v->Dead());
   EXPECT_FALSE(v->ReconSkill());
   EXPECT_FLOAT_EQ(Fov(), TurretVehicleController::NORMAL_FOV);
+  EXPECT_FALSE(SightManager::Instance()->ShowAll());
 }
 
 TEST_F(VehicleActionsTest, TheRocketSalvoFlashesAtBothBackBlastPointsAFifthOfASecondApart) {
