@@ -1,14 +1,18 @@
 #include "backend/ads_manager.h"
 
 #include "backend/social_platform_manager.h"
+#include "client/lobby/achievement_window.h"
 #include "client/lobby/client_scenes.h"
 #include "client/lobby/common/popup_manager.h"
 #include "client/lobby/demo_tank.h"
+#include "client/lobby/go_instances.h"
 #include "client/lobby/lobby_manager.h"
 #include "client/lobby/random_box.h"
+#include "client/lobby/reward_window.h"
 #include "client/lobby/setting_window.h"
 #include "client/lobby/splash_initializer.h"
 #include "client/lobby/start_up_windows.h"
+#include "client/lobby/storage_window.h"
 #include "client/lobby/ui_builder.h"
 #include "client/lobby/widgets.h"
 #include "platform/engine/app_info.h"
@@ -26,21 +30,14 @@ using Engine = t2::engine::Platform;
 
 namespace {
 
-Object& Stars(Object& parent) {
-  Object& row = ui::Rect(parent, "Stars", {0, -120}, {300, 50});
-  for (int i = 0; i < 5; ++i) {
-    Object& star = ui::Panel(row, "Star" + std::to_string(i), {-120.0f + 60 * i, 0}, {50, 50},
-                             Color{0.4f, 0.4f, 0.4f, 1});
-    ui::Panel(star, "Star", {0, 0}, {50, 50}, Color{1, 0.85f, 0, 1});
-  }
-  row.Add<StarRating>().Type = StarType::Grey;
-  return row;
+void OpenPopup(const char* name) {
+  if (PopupManager* pm = GoInstances::PopupManager()) pm->Open(name);
 }
 
+Object& Stars(Object& parent) { return widgets::StarRow(parent, "Stars", {0, -120}); }
+
 Object& ProgressBarAt(Object& parent, std::string name, Vec2 pos, Vec2 size) {
-  Object& bar = ui::Bar(parent, std::move(name), pos, size);
-  bar.Add<ProgressBar>();
-  return bar;
+  return widgets::ProgressBarAt(parent, std::move(name), pos, size);
 }
 
 }  // namespace
@@ -94,10 +91,14 @@ void BuildLobbyScene() {
   hinted("Detail", "unit detail", 60, nullptr)->onClick.AddListener([] {
     if (LobbyManager::Instance) LobbyManager::Instance->OnClickOpenDetailWindow();
   });
-  hinted("Achievement", "achievement", 330, &r.hintAchievement);
+  hinted("Achievement", "achievement", 330, &r.hintAchievement)->onClick.AddListener([] { OpenPopup("AchievementWindow"); });
   hinted("Factory", "factory", 600, &r.hintFactory);
   hinted("Shop", "shop", 870, &r.hintShop);
   hinted("Gacha", "gacha", 870, &r.hintGacha)->Owner().SetActive(false);
+
+  // The second row: battles and the storage.
+  Button& storage = ui::MakeButton(buttons, "Storage", {60, 170}, {260, 120}, "storage", true);
+  storage.onClick.AddListener([] { OpenPopup("StorageWindow"); });
 
   Object& box = ui::Rect(canvas, "RandomBox", {700, 150}, {300, 260});
   ProgressBarAt(box, "Bar", {0, -100}, {280, 40});
@@ -120,7 +121,9 @@ void BuildLobbyScene() {
   pm.ToastMessage = ui::Toast()->Ref();
   pm.PopupParent = canvas.Ref();
   for (Object* t : {start_up_windows::RetryLoginWindow(), setting_windows::SettingTemplate(),
-                    setting_windows::NameTemplate(), widgets::YesNoTemplate()})
+                    setting_windows::NameTemplate(), widgets::YesNoTemplate(),
+                    reward_windows::RewardTemplate(), achievement_windows::AchievementTemplate(),
+                    storage_windows::StorageTemplate()})
     if (t) pm.PopupList.push_back(t->Ref());
 
   w.CreateObject("DemoTank").Add<DemoTank>();

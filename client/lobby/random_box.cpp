@@ -8,6 +8,7 @@
 #include "client/lobby/demo_tank.h"
 #include "client/lobby/go_instances.h"
 #include "client/lobby/lang.h"
+#include "client/lobby/reward_window.h"
 #include "client/lobby/widgets.h"
 #include "net/log.h"
 #include "platform/engine/app_info.h"
@@ -73,7 +74,7 @@ void RandomBox::OnClaim(TransportResult result, const std::string& body) {
   Global::User.Storage = ack.Storage;
   Global::User.Achievements = ack.Achievements;
   if (PopupManager* pm = GoInstances::PopupManager())
-    pm->Open("RewardWindow", std::any(ack.Rewards), [this](const std::any&) {
+    pm->Open("RewardWindow", std::any(RewardParams{RewardSource::Box, ack.Rewards, std::nullopt}), [this](const std::any&) {
       if (IsGone()) return;
       if (DemoTank* demo = GoInstances::DemoTank()) demo->SpawnCurrentUnit();
       Refresh();

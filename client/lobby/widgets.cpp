@@ -175,4 +175,22 @@ Object* YesNoTemplate() {
   });
 }
 
+Object& StarRow(Object& parent, std::string name, Vec2 pos, float starSize) {
+  Object& row = ui::Rect(parent, std::move(name), pos, {starSize * 6, starSize});
+  for (int i = 0; i < 5; ++i) {
+    Object& star = ui::Panel(row, "Star" + std::to_string(i), {starSize * 1.2f * (i - 2), 0}, {starSize, starSize},
+                             Color{0.4f, 0.4f, 0.4f, 1});
+    star.Get<Image>()->raycastTarget = false;
+    ui::Panel(star, "Star", {0, 0}, {starSize, starSize}, Color{1, 0.85f, 0, 1}).Get<Image>()->raycastTarget = false;
+  }
+  row.Add<StarRating>().Type = StarType::Grey;
+  return row;
+}
+
+Object& ProgressBarAt(Object& parent, std::string name, Vec2 pos, Vec2 size) {
+  Object& bar = ui::Bar(parent, std::move(name), pos, size);
+  bar.Add<ProgressBar>();
+  return bar;
+}
+
 }  // namespace widgets

@@ -8,6 +8,7 @@
 #include "data/date_time.h"
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
+#include "platform/engine/maths.h"
 
 namespace t2::engine {
 class Text;
@@ -108,4 +109,9 @@ class Rotator : public t2::engine::Component {
 namespace widgets {
 // The popup template "YesNoWindow".
 t2::engine::Object* YesNoTemplate();
+// A row of five grey stars with their lit stars ("Star<i>/Star") and a StarRating.
+t2::engine::Object& StarRow(t2::engine::Object& parent, std::string name, t2::engine::Vec2 pos, float starSize = 50);
+// A labelled bar with a ProgressBar.
+t2::engine::Object& ProgressBarAt(t2::engine::Object& parent, std::string name, t2::engine::Vec2 pos,
+                                  t2::engine::Vec2 size);
 }  // namespace widgets

@@ -1,0 +1,184 @@
+#include "client/lobby/achievement_window.h"
+
+#include "backend/analytics.h"
+#include "backend/global.h"
+#include "backend/helper.h"
+#include "backend/http_request.h"
+#include "backend/lobby_api.h"
+#include "client/lobby/common/popup_window.h"
+#include "client/lobby/lang.h"
+#include "client/lobby/list_layout.h"
+#include "client/lobby/ui_builder.h"
+#include "client/lobby/widgets.h"
+#include "net/log.h"
+#include "platform/engine/object.h"
+#include "platform/engine/platform.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/ui.h"
+#include "platform/engine/ui_widgets.h"
+#include "platform/engine/world.h"
+
+using t2::engine::Button;
+using t2::engine::Color;
+using t2::engine::Component;
+using t2::engine::Image;
+using t2::engine::Object;
+using t2::engine::Resources;
+using t2::engine::Text;
+using t2::engine::World;
+using Engine = t2::engine::Platform;
+
+namespace {
+
+std::string N0(int64_t v) { return Engine::App().FormatNumber(static_cast<double>(v), 0); }
+
+void SetText(const Component& c, const char* path, const std::string& text) {
+  if (Object* o = c.Owner().Find(path))
+    if (Text* t = o->Get<Text>()) t->text = text;
+}
+
+std::string WithTarget(std::string text, int32_t target) {
+  const size_t at = text.find("{0}");
+  if (at != std::string::npos) text.replace(at, 3, N0(target));
+  return text;
+}
+
+const std::vector<AchievementRewardElement>* Levels(AchievementType type) {
+  const auto& table = Global::Static.AchievementTable;
+  auto it = table.find(type);
+  return it == table.end() ? nullptr : &it->second.Rewards;
+}
+
+}  // namespace
+
+// ---- AchievementButton ----
+
+void AchievementButton::OnCreated() {
+  if (Object* o = Owner().Find("Button"))
+    if (auto* b = o->Get<Button>()) b->onClick.AddListener([this] { OnClick(); });
+}
+
+void AchievementButton::Init(AchievementType type) {
+  auto it = Global::User.Achievements.find(type);
+  _achievement = it == Global::User.Achievements.end() ? AchievementElement{0, 0, type} : it->second;
+  _achievement.Type = type;
+  UpdateUI();
+}
+
+bool AchievementButton::Complete() const {
+  const auto* levels = Levels(_achievement.Type);
+  return !levels || _achievement.Lv < 0 || static_cast<size_t>(_achievement.Lv) >= levels->size();
+}
+
+void AchievementButton::UpdateUI() {
+  const std::string key = "detail_" + std::string(::Name(_achievement.Type));
+  Object* barObject = Owner().Find("Bar");
+  ProgressBar* bar = barObject ? barObject->Get<ProgressBar>() : nullptr;
+  Object* buttonObject = Owner().Find("Button");
+  Button* button = buttonObject ? buttonObject->Get<Button>() : nullptr;
+  if (Complete()) {
+    // Past the last level: the last target stays in the text and nothing is left to claim.
+    const auto* levels = Levels(_achievement.Type);
+    const int32_t last = levels && !levels->empty() ? levels->back().Target : 0;
+    SetText(*this, "Description", WithTarget(Lang::Get(key), last));
+    if (bar) bar->SetValue(1.0f, Lang::Get("achievement complete"));
+    SetText(*this, "Reward", "");
+    if (button) button->SetInteractable(false);
+    return;
+  }
+  const AchievementRewardElement& level = (*Levels(_achievement.Type))[static_cast<size_t>(_achievement.Lv)];
+  SetText(*this, "Description", WithTarget(Lang::Get(key), level.Target));
+  if (bar) bar->SetValue(_achievement.Count, level.Target);
+  SetText(*this, "Reward", Helper::SpriteName(level.Reward.Type) + " " + N0(level.Reward.Count));
+  if (button) button->SetInteractable(_achievement.Count >= level.Target);
+}
+
+void AchievementButton::OnClick() {
+  if (Complete()) return;
+  ClaimAchievementReq req = Helper::NewReq<ClaimAchievementReq>();
+  req.Type = _achievement.Type;
+  StartRoutine(HttpRequest::Call(req, [this](TransportResult r, const std::string& b) { CallbackCalimAchievement(r, b); }));
+}
+
+void AchievementButton::CallbackCalimAchievement(TransportResult result, const std::string& body) {
+  if (result != TransportResult::Success) return;
+  ClaimAchievementAck ack;
+  try {
+    ack = Helper::Deserialize<ClaimAchievementAck>(body);
+  } catch (const InvalidDataError& e) {
+    Log::Error(std::string("error claim-achievement: DataProcessingError ") + e.what());
+    return;
+  }
+  Global::User.Achievements[ack.Achievement.Type] = ack.Achievement;
+  Global::User.Storage = ack.Storage;
+  _achievement = ack.Achievement;
+  Analytics::Achievement(std::string(::Name(ack.Achievement.Type)), ack.Achievement.Lv);
+  Analytics::Reward(RewardSource::Achievement, ack.Reward.Reward);
+  UpdateUI();
+}
+
+// ---- AchievementWindow ----
+
+std::unique_ptr<Component> AchievementWindow::Clone() const {
+  auto copy = std::make_unique<AchievementWindow>();
+  copy->pfAchievement = pfAchievement;
+  copy->ParentPath = ParentPath;
+  copy->SetEnabled(Enabled());
+  return copy;
+}
+
+void AchievementWindow::OnCreated() {
+  if (Object* close = Owner().Find("Window/Close"))
+    if (auto* b = close->Get<Button>())
+      b->onClick.AddListener([this] {
+        if (auto* w = Get<PopupWindow>()) w->Close();
+      });
+}
+
+void AchievementWindow::OnFirstFrame() {
+  Object* parent = Owner().Find(ParentPath);
+  const Object* tmpl = pfAchievement.Get();
+  if (!parent || !tmpl) return;
+  for (int t = static_cast<int>(AchievementType::None) + 1; t <= static_cast<int>(AchievementType::DrawGacha); ++t) {
+    Object& row = World::Get().Instantiate(*tmpl, parent);
+    row.SetActive(true);
+    if (auto* button = row.Get<AchievementButton>()) button->Init(static_cast<AchievementType>(t));
+  }
+  if (auto* layout = parent->Get<ListLayout>()) layout->Arrange();
+}
+
+namespace achievement_windows {
+
+namespace {
+
+Object* ButtonTemplate() {
+  const char* path = "Prefabs/UI/AchievementButton";
+  if (Object* t = Resources::LoadTemplate(path)) return t;
+  Resources::RegisterTemplate(path, [](Object& root) {
+    root.Add<t2::engine::RectTransform>().sizeDelta = {1180, 140};
+    root.Add<Image>().color = Color{0.2f, 0.2f, 0.28f, 1};
+    ui::Panel(root, "Icon", {-520, 0}, {110, 110}).Get<Image>()->raycastTarget = false;
+    auto& description = ui::LabelObject(root, "Description", {-120, 30}, {660, 60});
+    description.Get<Text>()->alignment = t2::engine::TextAnchor::MiddleLeft;
+    widgets::ProgressBarAt(root, "Bar", {-120, -35}, {660, 40});
+    ui::LabelObject(root, "Reward", {330, 0}, {200, 60});
+    ui::MakeButton(root, "Button", {500, 0}, {160, 100}, "claim", true);
+    root.Add<AchievementButton>();
+  });
+  return Resources::LoadTemplate(path);
+}
+
+}  // namespace
+
+Object* AchievementTemplate() {
+  return ui::PopupTemplate("AchievementWindow", [](Object& root) {
+    ui::PopupRoot(root);
+    Object& box = ui::Panel(root, "Window", {0, 0}, {1300, 900}, Color{0.12f, 0.12f, 0.18f, 1});
+    ui::LangLabel(box, "Title", {0, 390}, {1000, 80}, "achievement");
+    ui::ScrollList(box, "List", {0, 0}, {1220, 640}, {1180, 140});
+    ui::MakeButton(box, "Close", {0, -380}, {300, 90}, "ok", true);
+    root.Add<AchievementWindow>().pfAchievement = ButtonTemplate()->Ref();
+  });
+}
+
+}  // namespace achievement_windows

@@ -1,0 +1,63 @@
+#include "client/lobby/list_layout.h"
+
+#include <algorithm>
+
+#include "platform/engine/object.h"
+#include "client/lobby/ui_builder.h"
+#include "platform/engine/ui.h"
+#include "platform/engine/ui_widgets.h"
+
+using t2::engine::Object;
+using t2::engine::RectTransform;
+using t2::engine::Color;
+using t2::engine::Image;
+using t2::engine::ScrollView;
+using t2::engine::Vec2;
+
+void ListLayout::Arrange() {
+  const int columns = std::max(1, Columns);
+  int index = 0;
+  for (Object* child : Owner().Children()) {
+    if (!child->ActiveSelf()) continue;
+    auto* rt = child->Get<RectTransform>();
+    if (!rt) continue;
+    const int row = index / columns, column = index % columns;
+    rt->SetAnchors({0, 1}, {0, 1});
+    rt->pivot = {0.5f, 0.5f};
+    rt->sizeDelta = Cell;
+    rt->anchoredPosition = {Spacing.x + column * (Cell.x + Spacing.x) + Cell.x / 2,
+                            -(Spacing.y + row * (Cell.y + Spacing.y) + Cell.y / 2)};
+    ++index;
+  }
+  auto* own = Owner().Get<RectTransform>();
+  if (!own) return;
+  const int rows = (index + columns - 1) / columns;
+  const int used = std::min(index, columns);
+  // The rectangle grows downward and to the right from its top-left corner.
+  own->pivot = {0, 1};
+  own->sizeDelta = {Spacing.x + used * (Cell.x + Spacing.x), Spacing.y + rows * (Cell.y + Spacing.y)};
+}
+
+void ScrollContent::OnCreated() {
+  Object* content = Owner().Find(ContentPath);
+  auto* rect = content ? content->Get<RectTransform>() : nullptr;
+  auto* view = Get<ScrollView>();
+  if (rect && view) view->content = rect->RefAs<RectTransform>();
+}
+
+namespace ui {
+
+Object& ScrollList(Object& parent, std::string name, Vec2 pos, Vec2 size, Vec2 cell, int columns) {
+  Object& view = Panel(parent, std::move(name), pos, size, Color{0, 0, 0, 0.25f});
+  view.Add<ScrollView>().horizontal = false;
+  view.Add<ScrollContent>();
+  Object& viewport = Fill(view, "Viewport");
+  Object& content = Rect(viewport, "Content", {0, 0}, {size.x, 0});
+  content.Get<RectTransform>()->SetAnchors({0, 1}, {0, 1});
+  auto& layout = content.Add<ListLayout>();
+  layout.Cell = cell;
+  layout.Columns = columns;
+  return view;
+}
+
+}  // namespace ui
