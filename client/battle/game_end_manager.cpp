@@ -3,25 +3,14 @@
 #include <algorithm>
 
 #include "core/math.h"
+#include "data/game_end_rules.h"
 
 using zorvo::GAME_MISSION;
 using zorvo::SIDE;
 
 namespace {
 
-bool Success(SIDE mySide, GAME_MISSION mission, int32_t down, int32_t up, int32_t total) {
-  const int32_t count = mySide == SIDE::DOWN ? down : up;
-  const bool killMission =
-      mission == GAME_MISSION::KILL_TANK || mission == GAME_MISSION::KILL_BUNKER || mission == GAME_MISSION::KILL_ENEMY;
-  if (killMission && total > 0) return count >= total;
-  return mission == GAME_MISSION::DEFENSE_BUNKER && count > 0;
-}
-
-const UserStat* Row(const std::string& userId, const GameEnd& gameEnd) {
-  for (const UserStat& row : gameEnd.UserStats)
-    if (row.UserId == userId) return &row;
-  return nullptr;
-}
+const UserStat* Row(const std::string& userId, const GameEnd& gameEnd) { return GameEndRules::PlayerRow(userId, gameEnd); }
 
 std::string Fill(const char* before, int32_t count, int32_t total, const char* after) {
   return before + std::to_string(count) + "/" + std::to_string(total) + after;
@@ -30,11 +19,11 @@ std::string Fill(const char* before, int32_t count, int32_t total, const char* a
 }  // namespace
 
 bool GameEndManager::GetMissionSuccess(SIDE mySide, const zorvo::GameEndData& d) {
-  return Success(mySide, d.mission, d.downCount, d.upCount, d.totalCount);
+  return GameEndRules::MissionSuccess(mySide, d.mission, d.downCount, d.upCount, d.totalCount);
 }
 
 bool GameEndManager::GetMissionSuccess(SIDE mySide, const GameEnd& g) {
-  return Success(mySide, g.Mission, g.DownCount, g.UpCount, g.TotalCount);
+  return GameEndRules::MissionSuccess(mySide, g);
 }
 
 std::string GameEndManager::GetTitle(SIDE mySide, const zorvo::GameEndData& d) {
@@ -54,9 +43,7 @@ std::string GameEndManager::GetResultString(SIDE mySide, const zorvo::GameEndDat
 }
 
 int32_t GameEndManager::GetStageRatings(const std::string& userId, const GameEnd& gameEnd) {
-  const UserStat* row = Row(userId, gameEnd);
-  if (!row || !GetMissionSuccess(row->Side, gameEnd)) return 0;
-  return std::clamp(5 - row->Death, 0, 5);
+  return GameEndRules::StageRating(userId, gameEnd);
 }
 
 int32_t GameEndManager::GetIoMultiToken(const std::string& userId, const GameEnd& gameEnd, int32_t minToken,

@@ -46,6 +46,33 @@ class LocalApiTest : public ApiTest {
     EXPECT_TRUE(ack.Result);
     return ack.GameEnd.Id;
   }
+  // A kill mission's result in which the signed-in player fought on DOWN with `deaths`; DOWN's
+  // count reaches the target when `success`.
+  std::string ReportMission(bool success, int32_t deaths, zorvo::SIDE side = zorvo::SIDE::DOWN) {
+    PostGameEndReq report;
+    report.GameEnd.Mission = zorvo::GAME_MISSION::KILL_ENEMY;
+    report.GameEnd.TotalCount = 10;
+    report.GameEnd.DownCount = success ? 10 : 4;
+    report.GameEnd.UpCount = success ? 0 : 10;
+    report.GameEnd.WinSide = success ? zorvo::SIDE::DOWN : zorvo::SIDE::UP;
+    report.GameEnd.UserStats = {UserStat{Global::User.Id, 5, side, 3, 0, 0, deaths, 0}};
+    auto ack = Helper::Parse<PostGameEndAck>(Exchange(report).text);
+    EXPECT_TRUE(ack.Result);
+    return ack.GameEnd.Id;
+  }
+  // Starts stage 1-1 and claims it with `matchId`, sending the rating it had before (0).
+  std::optional<EndStageAck> PlayFirstStage(const std::string& matchId) {
+    StartStageReq start;
+    start.Current = StageElement{1001001, Stored().Stages.at(1001001)};
+    start.Uid = Global::User.CurrentUid;
+    auto started = Act<StartStageAck>(start);
+    if (!started) return std::nullopt;
+    EndStageReq end;
+    end.Current = start.Current;
+    end.Iid = started->Energy.Iid;
+    end.MatchId = matchId;
+    return Act<EndStageAck>(end);
+  }
 };
 
 TEST_F(LocalApiTest, EveryRouteAnswersOnlyItsOwnVerb) {
@@ -180,11 +207,11 @@ TEST_F(LocalApiTest, AStageSpendsEnergyAndItsResultPaysOnceAndOpensTheNext) {
   EXPECT_NE(started->Energy.Iid, 0);
 
   EndStageReq end;
-  end.Current = StageElement{1001001, 3};
+  end.Current = StageElement{1001001, 0};
   end.Iid = started->Energy.Iid;
   end.MatchId = "unknown-match";
   EXPECT_FALSE(Act<EndStageAck>(end)) << "no such result";
-  end.MatchId = ReportGame(zorvo::SIDE::DOWN);
+  end.MatchId = ReportMission(true, 2);
   auto ended = Act<EndStageAck>(end);
   ASSERT_TRUE(ended);
   EXPECT_EQ(ended->Current.Rating, 3);
@@ -196,6 +223,84 @@ TEST_F(LocalApiTest, AStageSpendsEnergyAndItsResultPaysOnceAndOpensTheNext) {
 
   start.Current = StageElement{1001005, 0};
   EXPECT_FALSE(Act<StartStageAck>(start)) << "a locked stage";
+}
+
+TEST_F(LocalApiTest, AStagesStarsComeFromThePlayersRowOfTheResult) {
+  struct Case {
+    bool success;
+    int32_t deaths;
+    int8_t stars;
+    int8_t next;
+  };
+  for (const Case c : {Case{true, 0, 5, 0}, Case{true, 2, 3, 0}, Case{true, 7, 0, -1}, Case{false, 0, 0, -1}}) {
+    SignUpAndIn("stage-player-" + std::to_string(c.deaths) + (c.success ? "-won" : "-lost"));
+    auto ended = PlayFirstStage(ReportMission(c.success, c.deaths));
+    ASSERT_TRUE(ended) << c.deaths;
+    EXPECT_EQ(ended->Current.Rating, c.stars) << c.deaths;
+    EXPECT_EQ(Stored().Stages.at(1001001), c.stars);
+    EXPECT_EQ(Stored().Stages.at(1001002), c.next) << "the next stage opens only with stars";
+    EXPECT_EQ(ended->Rewards.empty(), c.stars == 0);
+  }
+  // A result without the player pays nothing and keeps the energy claim open.
+  const std::string stranger = ReportGame(zorvo::SIDE::DOWN, {UserStat{"someone else", 5, zorvo::SIDE::DOWN, 0, 0, 0, 0, 0}});
+  EXPECT_FALSE(PlayFirstStage(stranger));
+  EXPECT_TRUE(server->State().Result(stranger));
+}
+
+TEST_F(LocalApiTest, AUnitStageIsWonOnlyByThePlayersOwnMission) {
+  const auto& [id, row] = *server->State().Tables().StageUnit.begin();
+  Store([&, id = id](User& u) {
+    u.Stages[id] = 1;
+    u.Storage[ItemType::Energy] = 100;
+  });
+  struct Case {
+    std::string matchId;
+    bool accepted, paid;
+  };
+  const std::vector<Case> cases = {
+      {ReportMission(false, 0), true, false},
+      {ReportMission(true, 0, zorvo::SIDE::UP), true, false},  // DOWN won; the player fought on UP
+      {ReportGame(zorvo::SIDE::DOWN), false, false},
+      {ReportMission(true, 3), true, true},
+  };
+  for (const Case& c : cases) {
+    StartUnitStageReq start;
+    start.Current = id;
+    start.Uid = row.Uid;
+    auto started = Act<StartUnitStageAck>(start);
+    ASSERT_TRUE(started);
+    EndUnitStageReq end;
+    end.Current = id;
+    end.Iid = started->Energy.Iid;
+    end.MatchId = c.matchId;
+    auto ended = Act<EndUnitStageAck>(end);
+    ASSERT_EQ(ended.has_value(), c.accepted) << c.matchId;
+    if (ended) {
+      EXPECT_EQ(ended->UnitReward.Count > 0, c.paid) << c.matchId;
+    }
+  }
+}
+
+TEST_F(LocalApiTest, TheDailyTokenQuotaRefillsOnANewDay) {
+  const std::string key = Global::User.Id;
+  Store([&](User& u) {
+    u.Storage[ItemType::TokenQuota] = 0;
+    u.Daily.Token.LastUpdated = now;
+  });
+  EndMultiplayReq end;
+  end.Iid = Global::User.Daily.Token.Iid;
+  end.MatchId = ReportGame(zorvo::SIDE::UP, {UserStat{key, 5, zorvo::SIDE::UP, 4, 0, 0, 0, 0}});
+  auto spent = Act<EndMultiplayAck>(end);
+  ASSERT_TRUE(spent);
+  EXPECT_EQ(spent->Storage.at(ItemType::Token), 0) << "used up today";
+  now = now + std::chrono::hours(25);
+  end.Iid = spent->Token.Iid;
+  end.MatchId = ReportGame(zorvo::SIDE::UP, {UserStat{key, 5, zorvo::SIDE::UP, 4, 0, 0, 0, 0}});
+  auto ack = Act<EndMultiplayAck>(end);
+  ASSERT_TRUE(ack);
+  EXPECT_EQ(ack->Storage.at(ItemType::Token), 4);
+  EXPECT_EQ(ack->Storage.at(ItemType::TokenQuota), StaticData::DailyTokenMax - 4);
+  EXPECT_EQ(ack->Token.LastUpdated, now.Date());
 }
 
 TEST_F(LocalApiTest, EnergyRechargesBeforeAStageSpendsIt) {
@@ -382,7 +487,7 @@ TEST_F(LocalApiTest, AUnitStageWinPaysTheUnitsPoints) {
   EndUnitStageReq end;
   end.Current = id;
   end.Iid = started->Energy.Iid;
-  end.MatchId = ReportGame(zorvo::SIDE::DOWN);
+  end.MatchId = ReportMission(true, 0);
   auto ended = Act<EndUnitStageAck>(end);
   ASSERT_TRUE(ended);
   EXPECT_EQ(ended->UnitReward, (GachaRewardItem{row.Uid, true, 0, row.Count + row.FirstReward}));

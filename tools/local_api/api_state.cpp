@@ -4,6 +4,7 @@
 
 #include "backend/helper.h"
 #include "backend/player_name.h"
+#include "data/game_end_rules.h"
 #include "net/log.h"
 
 namespace {
@@ -581,16 +582,20 @@ bool ApiState::EndStage(PlayerState& p, const EndStageReq& req, EndStageAck& ack
   auto rating = p.user.Stages.find(req.Current.Id);
   if (stage == _tables.StageBalanceTable.end() || rating == p.user.Stages.end() ||
       rating->second == StaticData::InvalidStage || req.Iid == 0 ||
-      req.Iid != p.user.Daily.Energy.Iid || req.Current.Rating < 0 || req.Current.Rating > 5 ||
-      !TakeResult(req.MatchId))
+      req.Iid != p.user.Daily.Energy.Iid)
     return false;
+  // The stars come from the recorded result, never from the client, which sends the rating the
+  // stage had before the battle.
+  auto result = TakeResult(req.MatchId);
+  if (!result || !GameEndRules::PlayerRow(p.user.Id, *result)) return false;
+  const auto earned = static_cast<int8_t>(GameEndRules::StageRating(p.user.Id, *result));
   p.user.Daily.Energy.Iid = 0;
   const int8_t before = rating->second;
-  const int8_t after = std::max(before, req.Current.Rating);
-  if (req.Current.Rating > 0) {
+  const int8_t after = std::max(before, earned);
+  if (earned > 0) {
     for (const RewardElement& reward : stage->second.Rewards) {
       const bool growing = reward.Rating < 0;
-      if (!growing && (reward.Rating > req.Current.Rating || reward.Rating <= before)) continue;
+      if (!growing && (reward.Rating > earned || reward.Rating <= before)) continue;
       RewardElement granted = reward;
       granted.IsFirst = !growing;
       Grant(p.user, ItemElement{reward.Item.Type, reward.Item.Count * reward.Multiple});
@@ -642,10 +647,11 @@ bool ApiState::EndUnitStage(PlayerState& p, const EndUnitStageReq& req, EndUnitS
   if (stage == _tables.StageUnit.end() || req.Iid == 0 || req.Iid != p.user.Daily.Energy.Iid)
     return false;
   auto result = TakeResult(req.MatchId);
-  if (!result) return false;
+  const UserStat* row = result ? GameEndRules::PlayerRow(p.user.Id, *result) : nullptr;
+  if (!row) return false;
   p.user.Daily.Energy.Iid = 0;
   DailyStage& daily = p.user.DailyStages[req.Current];
-  const bool won = result->WinSide != zorvo::SIDE::NONE;
+  const bool won = GameEndRules::MissionSuccess(row->Side, *result);
   ++daily.Idx;
   daily.History.push_back(won);
   if (won) {
@@ -669,6 +675,12 @@ bool ApiState::EndMultiplay(PlayerState& p, const EndMultiplayReq& req, EndMulti
   auto line = std::find_if(result->UserStats.begin(), result->UserStats.end(),
                            [&](const UserStat& s) { return s.UserId == p.user.Id; });
   if (line == result->UserStats.end()) return false;
+  // The daily quota refills on a new day, as the lobby shows it.
+  if (Helper::IsOneDayAfter(p.user, p.user.Daily.Token.LastUpdated, Now())) {
+    p.user.Daily.Token.LastUpdated = Now().Date();
+    int32_t& quota = p.user.Storage[ItemType::TokenQuota];
+    quota = std::max(quota, StaticData::DailyTokenMax);
+  }
   ack.Score = std::max(0, line->KillSoldier + 3 * line->KillTank + 5 * line->KillBunker);
   const int32_t tokens = std::min(ack.Score, Held(p.user, ItemType::TokenQuota));
   p.user.Storage[ItemType::TokenQuota] -= tokens;
