@@ -7,6 +7,7 @@
 #include "apps/client/client_options.h"
 #include "backend/http_request.h"
 #include "client/battle/game_scene.h"
+#include "client/battle/match_info.h"
 #include "client/lobby/client_scenes.h"
 #include "platform/desktop/window.h"
 #include "platform/engine/engine_log.h"
@@ -38,7 +39,10 @@ int main(int argc, char** argv) {
   }
   t2::engine::EngineLog::Install();
   if (!options->data.empty()) t2::engine::Platform::App().SetDataFolder(options->data);
-  if (!options->api.empty()) HttpRequest::ApiServer = options->api;
+  if (!options->api.empty()) {
+    HttpRequest::ApiServer = options->api;
+    MatchInfo::ApiServer = options->api;  // the in-process server of single play checks players there
+  }
   RegisterClientScenes();  // start-up and the lobby
   GameScene::Register();   // a battle
 

@@ -2,6 +2,7 @@
 
 #include "backend/global.h"
 #include "client/battle/res.h"
+#include "client/battle/unit_controller.h"
 #include "net/log.h"
 #include "platform/engine/app_info.h"
 #include "platform/engine/input.h"
@@ -25,6 +26,8 @@ void DemoTank::Spawn(zorvo::UID uid) {
     return;
   }
   Object& tank = World::Get().Instantiate(*tmpl, &Owner());
+  // The model stands still and takes no battle input: its presenter is off before it wakes.
+  for (UnitController* ctrl : tank.GetAll<UnitController>()) ctrl->SetEnabled(false);
   tank.SetActive(true);
   tank.SetLocalPosition(Vec3::Zero());
   tank.SetRotation(Quat::Euler({0, 25, 0}));

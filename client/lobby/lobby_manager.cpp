@@ -7,13 +7,17 @@
 #include "backend/global.h"
 #include "backend/helper.h"
 #include "backend/http_request.h"
+#include "backend/lobby_api.h"
 #include "backend/social_platform_manager.h"
+#include "client/battle/game_scene.h"
+#include "client/battle/match_info.h"
 #include "client/battle/res.h"
 #include "client/lobby/common/popup_manager.h"
 #include "client/lobby/common/runtime_data.h"
 #include "client/lobby/demo_tank.h"
 #include "client/lobby/go_instances.h"
 #include "client/lobby/lang.h"
+#include "client/lobby/particle_effects_library.h"
 #include "client/lobby/random_box.h"
 #include "client/lobby/widgets.h"
 #include "net/log.h"
@@ -23,6 +27,7 @@
 #include "platform/engine/platform.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/tween.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/ui_widgets.h"
 #include "platform/engine/world.h"
@@ -283,6 +288,80 @@ void LobbyManager::GameUiFlags(int32_t flags) {
   _gameUiFlags = flags;
   for (size_t i = 0; i < refs.panels.size(); ++i)
     if (Object* panel = refs.panels[i].Get()) panel->SetActive((flags & (1 << i)) != 0);
+}
+
+void LobbyManager::OnClickSingle() {
+  IoServerInfo::host.clear();
+  IoServerInfo::port = -1;
+  // A unit of neither playable nation has no stage: the lobby stays.
+  if (!MatchInfo::InitLocalStage(1, Global::User.CurrentUid, _unit.Sid1, _unit.Sid2)) return;
+  World::Get().LoadScene(GameScene::NAME);
+}
+
+Vec3 LobbyManager::ShownAt(const Object& o) {
+  if (const auto* rt = o.Get<RectTransform>())
+    if (auto p = rt->PivotScreenPoint()) return {p->x, p->y, 0};
+  return o.Position();
+}
+
+Object* LobbyManager::TrailTarget(ItemType type) const {
+  switch (type) {
+    case ItemType::Gem: return refs.gem.Get();
+    case ItemType::Gold: return refs.gold.Get();
+    case ItemType::Exp: return refs.exp.Get();
+    case ItemType::Energy: return refs.energy.Get();
+    case ItemType::Token: return refs.randomBox.Get();
+    case ItemType::TokenQuota: return refs.quota.Get();
+    default: return refs.level.Get();
+  }
+}
+
+void LobbyManager::AddTrailEffect(const std::vector<Object*>& rewards) {
+  for (Object* o : rewards)
+    if (o)
+      if (const auto* source = o->Get<TrailSource>()) AddTrailEffect(source->TrailItemType(), ShownAt(*o));
+}
+
+void LobbyManager::AddTrailEffect(ItemType type, Vec3 start) {
+  ParticleEffectsLibrary* effects = ParticleEffectsLibrary::GlobalAccess;
+  Object* target = TrailTarget(type);
+  if (!effects || !target) return;
+  Object* trail = effects->SpawnParticleEffectWithoutLifttime(EffectId::StarTrail, start);
+  if (!trail) return;
+  const Vec3 to = ShownAt(*target);
+  World::Get().GetTweens().Move(*trail, {to.x, to.y, trail->Position().z}, 1.0, t2::engine::Ease::OutQuad,
+                                [trail = trail->Ref(), to, self = Ref().As<LobbyManager>()] {
+                                  World::Get().Destroy(trail.Get());
+                                  if (ParticleEffectsLibrary* lib = ParticleEffectsLibrary::GlobalAccess)
+                                    lib->SpawnParticleEffect(EffectId::MagicNovaBlue, to);
+                                  if (LobbyManager* lobby = self.Get()) lobby->UpdateUI();
+                                });
+}
+
+void LobbyManager::GachaTest() {
+  if (!Engine::App().debugBuild) return;
+  DrawGachaReq req = Helper::NewReq<DrawGachaReq>();
+  req.Uid = zorvo::UID::NONE;
+  req.Cost = ItemElement{};
+  StartRoutine(HttpRequest::Call(req, [this](TransportResult result, const std::string& body) {
+    if (result != TransportResult::Success) {
+      Log::Error("error dev-match-end: " + std::string(Name(result)));
+      return;
+    }
+    DrawGachaAck ack;
+    try {
+      ack = Helper::Deserialize<DrawGachaAck>(body);
+    } catch (const InvalidDataError& e) {
+      Log::Error(std::string("error dev-match-end: DataProcessingError ") + e.what());
+      return;
+    }
+    Log::Info(body);
+    Global::User.Storage = ack.Storage;
+    // The reply lists the units it changed; the others stay as they are.
+    for (const auto& [uid, unit] : ack.Units) Global::User.Units[uid] = unit;
+    if (PopupManager* pm = GoInstances::PopupManager()) pm->Open("GachaResultWindow", std::any(ack.Rewards));
+    UpdateUI();
+  }));
 }
 
 void LobbyManager::OnClickOpenSettingWindow() {

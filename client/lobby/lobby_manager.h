@@ -17,6 +17,13 @@
 class User;
 class StaticData;
 
+// A shown reward whose item can fly to its balance (the reward windows' items).
+class TrailSource {
+ public:
+  virtual ~TrailSource() = default;
+  virtual ItemType TrailItemType() const = 0;
+};
+
 // Flags of the six currency panels, in panel order.
 enum class GameUiResource : int32_t { None = 0, Gem = 1, Gold = 2, Exp = 4, Energy = 8, Token = 16, Mileage = 32 };
 
@@ -41,6 +48,21 @@ class LobbyManager : public t2::engine::Component {
   void CheckAds();
   int32_t GameUiFlags() const { return _gameUiFlags; }
   void GameUiFlags(int32_t flags);
+
+  // Quick single-player battle: a generated stage 1 with the current unit against the
+  // in-process server.
+  void OnClickSingle();
+  // The flight of rewards to their balances: each object with a TrailSource flies from where it
+  // is shown; the other overload flies one item from a point.
+  void AddTrailEffect(const std::vector<t2::engine::Object*>& rewards);
+  void AddTrailEffect(ItemType type, t2::engine::Vec3 start);
+  // Where the label that `type` flies to lies.
+  t2::engine::Object* TrailTarget(ItemType type) const;
+  // Where an object is shown: an interface rectangle's pivot on the screen, else its position.
+  static t2::engine::Vec3 ShownAt(const t2::engine::Object& o);
+
+  // Development operations, only in debug builds: a sample gacha draw with no cost.
+  void GachaTest();
 
   void OnClickOpenSettingWindow();
   void OnClickOpenGarageWindow();

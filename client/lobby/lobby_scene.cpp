@@ -1,12 +1,14 @@
 #include "backend/ads_manager.h"
 
 #include "backend/social_platform_manager.h"
+#include "client/battle/game_scene.h"
 #include "client/lobby/achievement_window.h"
 #include "client/lobby/client_scenes.h"
 #include "client/lobby/common/popup_manager.h"
 #include "client/lobby/demo_tank.h"
 #include "client/lobby/go_instances.h"
 #include "client/lobby/lobby_manager.h"
+#include "client/lobby/particle_effects_library.h"
 #include "client/lobby/random_box.h"
 #include "client/lobby/reward_window.h"
 #include "client/lobby/setting_window.h"
@@ -16,6 +18,8 @@
 #include "client/lobby/ui_builder.h"
 #include "client/lobby/widgets.h"
 #include "platform/engine/app_info.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/renderers.h"
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
 #include "platform/engine/platform.h"
@@ -72,29 +76,31 @@ void BuildLobbyScene() {
 
   Object& buttons = ui::Rect(canvas, "Buttons", {0, -400}, {1800, 200});
   auto hinted = [&](const char* name, const char* key, float x, ObjectRef* hint) {
-    Button& b = ui::MakeButton(buttons, name, {x, 0}, {260, 140}, key, true);
+    Button& b = ui::MakeButton(buttons, name, {x, 0}, {240, 140}, key, true);
     if (hint) {
-      Object& mark = ui::Panel(b.Owner(), "Hint", {110, 55}, {30, 30}, Color{1, 0, 0, 1});
+      Object& mark = ui::Panel(b.Owner(), "Hint", {100, 55}, {30, 30}, Color{1, 0, 0, 1});
       mark.Get<Image>()->raycastTarget = false;
       mark.SetActive(false);
       *hint = mark.Ref();
     }
     return &b;
   };
-  hinted("Single", "single play", -750, nullptr);
-  hinted("Settings", "settings", -480, nullptr)->onClick.AddListener([] {
+  hinted("Single", "single play", -750, nullptr)->onClick.AddListener([] {
+    if (LobbyManager::Instance) LobbyManager::Instance->OnClickSingle();
+  });
+  hinted("Settings", "settings", -500, nullptr)->onClick.AddListener([] {
     if (LobbyManager::Instance) LobbyManager::Instance->OnClickOpenSettingWindow();
   });
-  hinted("Garage", "garage", -210, &r.hintGarage)->onClick.AddListener([] {
+  hinted("Garage", "garage", -250, &r.hintGarage)->onClick.AddListener([] {
     if (LobbyManager::Instance) LobbyManager::Instance->OnClickOpenGarageWindow();
   });
-  hinted("Detail", "unit detail", 60, nullptr)->onClick.AddListener([] {
+  hinted("Detail", "unit detail", 0, nullptr)->onClick.AddListener([] {
     if (LobbyManager::Instance) LobbyManager::Instance->OnClickOpenDetailWindow();
   });
-  hinted("Achievement", "achievement", 330, &r.hintAchievement)->onClick.AddListener([] { OpenPopup("AchievementWindow"); });
-  hinted("Factory", "factory", 600, &r.hintFactory);
-  hinted("Shop", "shop", 870, &r.hintShop);
-  hinted("Gacha", "gacha", 870, &r.hintGacha)->Owner().SetActive(false);
+  hinted("Achievement", "achievement", 250, &r.hintAchievement)->onClick.AddListener([] { OpenPopup("AchievementWindow"); });
+  hinted("Factory", "factory", 500, &r.hintFactory);
+  hinted("Shop", "shop", 750, &r.hintShop);
+  hinted("Gacha", "gacha", 750, &r.hintGacha)->Owner().SetActive(false);
 
   // The second row: battles and the storage.
   Button& storage = ui::MakeButton(buttons, "Storage", {60, 170}, {260, 120}, "storage", true);
@@ -108,7 +114,11 @@ void BuildLobbyScene() {
   box.Add<RandomBox>();
   r.randomBox = box.Ref();
 
-  r.devPanel = ui::Panel(canvas, "DevPanel", {850, -100}, {200, 200}).Ref();
+  Object& dev = ui::Panel(canvas, "DevPanel", {850, -100}, {200, 200}, Color{0.1f, 0.1f, 0.1f, 0.8f});
+  ui::MakeButton(dev, "GachaTest", {0, -50}, {180, 80}, "Gacha test").onClick.AddListener([] {
+    if (LobbyManager::Instance) LobbyManager::Instance->GachaTest();
+  });
+  r.devPanel = dev.Ref();
 
   Object& lockCanvas = ui::CanvasRoot("ScreenLockCanvas", 100);
   Object& lock = ui::Fill(lockCanvas, "ScreenLock");
@@ -127,6 +137,16 @@ void BuildLobbyScene() {
     if (t) pm.PopupList.push_back(t->Ref());
 
   w.CreateObject("DemoTank").Add<DemoTank>();
+  // The preview's camera and light: the unit stands in the free space left of the centre.
+  Object& camera = w.CreateObject("Main Camera");
+  camera.SetTag(t2::engine::Camera::MAIN_TAG);
+  camera.Add<t2::engine::Camera>().fieldOfView = 30;
+  camera.SetPosition({1.4f, 2.4f, -7.5f});
+  camera.SetEulerAngles({15, 0, 0});
+  Object& light = w.CreateObject("Directional Light");
+  light.Add<t2::engine::Light>().kind = t2::engine::Light::Kind::Directional;
+  light.SetEulerAngles({50, -30, 0});
+  ParticleEffectsLibrary::Fill(w.CreateObject("ParticleEffectsLibrary").Add<ParticleEffectsLibrary>());
   w.CreateObject("SocialPlatformManager").Add<SocialPlatformManager>();
   w.CreateObject("AdsManager").Add<AdsManager>();
 }
@@ -134,4 +154,5 @@ void BuildLobbyScene() {
 void RegisterClientScenes() {
   World::RegisterScene("Splash", BuildSplashScene);
   World::RegisterScene("LobbyUI", BuildLobbyScene);
+  GameScene::Register();  // the lobby's battles
 }

@@ -56,8 +56,13 @@ Object& LangLabel(Object& parent, std::string name, Vec2 pos, Vec2 size, std::st
   return o;
 }
 
+namespace {
+// Buttons and toggles are filled with a colour the white labels stand out on.
+constexpr Color CONTROL_COLOR{0.16f, 0.34f, 0.58f, 1};
+}  // namespace
+
 Button& MakeButton(Object& parent, std::string name, Vec2 pos, Vec2 size, std::string text, bool langKey) {
-  Object& o = Panel(parent, std::move(name), pos, size);
+  Object& o = Panel(parent, std::move(name), pos, size, CONTROL_COLOR);
   Button& b = o.Add<Button>();
   Object& label = Fill(o, "Text");
   Label(label, std::move(text));
@@ -66,7 +71,7 @@ Button& MakeButton(Object& parent, std::string name, Vec2 pos, Vec2 size, std::s
 }
 
 Toggle& MakeToggle(Object& parent, std::string name, Vec2 pos, Vec2 size, std::string text) {
-  Object& o = Panel(parent, std::move(name), pos, size);
+  Object& o = Panel(parent, std::move(name), pos, size, CONTROL_COLOR);
   Toggle& t = o.Add<Toggle>();
   Label(Fill(o, "Text"), std::move(text));
   return t;
