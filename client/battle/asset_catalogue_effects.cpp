@@ -7,6 +7,10 @@
 #include "client/battle/asset_builders.h"
 #include "client/battle/asset_catalogue.h"
 #include "client/battle/auto_release.h"
+#include "client/battle/bomb_crater_controller.h"
+#include "client/battle/effect_components.h"
+#include "client/battle/skill_effects.h"
+#include "client/battle/vehicle_effects.h"
 #include "client/battle/res.h"
 #include "client/battle/str.h"
 #include "platform/engine/object.h"
@@ -56,11 +60,16 @@ void RegisterEffect(const std::string& name, std::function<void(Object&)> build)
   Resources::RegisterTemplate(EffectPath(name), std::move(build));
 }
 
+// Blasts that would leave a crater on the ground.
+bool MakesCrater(const std::string* name) { return name == &Str::HowitzerDebris || name == &Str::BombDebris; }
+
 void RegisterBursts() {
   for (const Burst& b : BURSTS)
     RegisterEffect(*b.name, [b](Object& root) {
       Particles(root, b.color, b.lifetime, b.duration);
       root.Add<AutoRelease>(-1.0f);
+      if (MakesCrater(b.name)) root.Add<ExplosionController>(true);
+      if (b.name == &Str::VehicleFire) root.Add<FollowController>();
     });
 }
 
@@ -68,9 +77,11 @@ void RegisterBursts() {
 void RegisterVehicleEffects() {
   RegisterEffect(Str::BrownSmoke, [](Object& root) {
     Particles(root, {0.55f, 0.45f, 0.3f, 0.6f}, 1.5, 1.0, true, false);
+    root.Add<BrownSmoke>();
   });
   RegisterEffect(Str::EngineFire, [](Object& root) {
     Particles(root, {1, 0.4f, 0.05f, 1}, 0.8, 1.0, true, false);
+    root.Add<EngineFire>();
   });
 }
 
@@ -79,14 +90,17 @@ void RegisterSkillEffects() {
     Object& sprite = Child(root, AssetCatalogue::CRATER_SPRITE, {0, 0.01f, 0});
     sprite.SetLocalEulerAngles({90, 0, 0});
     Picture(sprite, "Textures/Effects/BombCrater", {0.15f, 0.12f, 0.1f, 1});
+    root.Add<BombCraterController>();
   });
   RegisterEffect(Str::SandbagEffect, [](Object& root) {
     const Color sand{0.66f, 0.58f, 0.4f, 1};
     Part(root, AssetCatalogue::SANDBAG1, BOX, sand, {0, 0.1f, 0.65f}, {0.8f, 0.2f, 0.2f});
     Part(root, AssetCatalogue::SANDBAG2, BOX, sand, {0, 0.1f, -0.65f}, {0.8f, 0.2f, 0.2f});
+    root.Add<SandbagEffectController>();
   });
   RegisterEffect(Str::QuickReloadEffect, [](Object& root) {
     Particles(root, {1, 0.9f, 0.2f, 0.8f}, 0.6, 1.0, true);
+    root.Add<QuickReloadEffectController>();
   });
 }
 

@@ -5,6 +5,7 @@
 #include "client/battle/asset_catalogue.h"
 #include "client/battle/bunker_controller.h"
 #include "client/battle/kinetra_soldier.h"
+#include "client/battle/projectile_spawner.h"
 #include "client/battle/rebounder.h"
 #include "client/battle/repair_tent_controller.h"
 #include "client/battle/res.h"
@@ -15,6 +16,8 @@
 #include "platform/engine/object.h"
 #include "platform/engine/playback.h"
 #include "platform/engine/resources.h"
+#include "data/stat_records.h"
+#include "sim/data/game_impl.h"
 #include "sim/data/uid_extensions.h"
 
 using namespace assets;
@@ -180,10 +183,28 @@ void AddPresenter(Object& root, UID uid) {
   else root.Add<UnitController>();
 }
 
+// Every fire point shoots through a spawner: the first with the unit's main weapon, a second
+// fire point of a vehicle is its machine gun, rocket rails and a squad's second point fire rockets.
+void AddSpawners(Object& o, UID uid, bool vehicle) {
+  const zorvo::Stat* stat = GameImpl::GetStat(uid);
+  const auto main = stat ? ProjectileSpawner::TypeFor(static_cast<uint8_t>(stat->attackType)) : ProjectileSpawner::TYPE::GUN;
+  for (Object* child : o.Children()) {
+    const std::string& name = child->Name();
+    if (name.starts_with("FirePoint") && !name.ends_with("_B")) {
+      ProjectileSpawner::TYPE type = main;
+      if (name == "FirePoint2") type = vehicle ? ProjectileSpawner::TYPE::GUN5 : ProjectileSpawner::TYPE::ROCKET;
+      if (name == "FirePoint3" || name == "FirePoint4") type = ProjectileSpawner::TYPE::ROCKET;
+      child->Add<ProjectileSpawner>(type);
+    }
+    AddSpawners(*child, uid, vehicle);
+  }
+}
+
 void RegisterUnit(UID uid, void (*build)(Object&, UID)) {
   const std::string path = std::string(Res::PREFABS) + std::string(Res::UnitFolder(uid)) + std::string(zorvo::Name(uid));
   Resources::RegisterTemplate(path, [uid, build](Object& root) {
     build(root, uid);
+    AddSpawners(root, uid, build == BuildVehicle);
     AddPresenter(root, uid);
   });
 }

@@ -3,7 +3,12 @@
 #include <functional>
 #include <string>
 
+#include "client/battle/air_bomb.h"
 #include "client/battle/asset_builders.h"
+#include "client/battle/ballistic_controller.h"
+#include "client/battle/effect_components.h"
+#include "client/battle/projectile_controller.h"
+#include "client/battle/thrower_controller.h"
 #include "client/battle/asset_catalogue.h"
 #include "client/battle/off_screen_indicator.h"
 #include "client/battle/path_view.h"
@@ -137,11 +142,16 @@ void BuildAirBomb(Object& root) {
     Object& plane = Child(fighter, p.nation);
     Part(plane, "Fuselage", CAPSULE, p.color, {}, {0.25f, 0.25f, 1.2f});
     Part(plane, "Wings", BOX, p.color, {0, 0, 0.1f}, {1.8f, 0.05f, 0.35f});
-    Part(plane, AssetCatalogue::PROPELLER, BOX, {0.1f, 0.1f, 0.1f, 1}, {0, 0, 0.65f}, {0.6f, 0.06f, 0.02f});
+    Part(plane, AssetCatalogue::PROPELLER, BOX, {0.1f, 0.1f, 0.1f, 1}, {0, 0, 0.65f}, {0.6f, 0.06f, 0.02f})
+        .Add<Propeller>();
   }
   Part(root, AssetCatalogue::BOMB, CAPSULE, SHELL_COLOR, {}, {0.12f, 0.12f, 0.3f});
-  Particles(Child(root, AssetCatalogue::DIRTY_SMOKE), {0.9f, 0.4f, 0.2f, 0.8f}, 2.0, 4.0, true);
-  Particles(Child(root, "Blast"), {1, 0.45f, 0.05f, 1}, 1.5, 0.5);
+  Object& marker = Child(root, AssetCatalogue::DIRTY_SMOKE);
+  Particles(marker, {0.9f, 0.4f, 0.2f, 0.8f}, 2.0, 4.0, true);
+  marker.Add<ThrowerController>();
+  // The column that marks the strike point once the marker has landed.
+  Particles(Child(root, "SignalSmoke"), {0.95f, 0.5f, 0.25f, 0.7f}, 2.5, 4.0, true);
+  root.Add<AirBomb>();
 }
 
 void BuildSmoke(Object& root) {
@@ -150,24 +160,46 @@ void BuildSmoke(Object& root) {
   for (int i = 1; i <= 3; ++i)
     Particles(Child(root, "Smoke" + std::to_string(i), {0.6f * (i - 2), 0.5f, 0}), {0.85f, 0.85f, 0.85f, 0.9f}, 4.0,
               10.0, true);
+  root.Add<SmokeController>();
 }
 
 void RegisterProjectileTemplates() {
   const char* P = Str::PROJECTILES;
-  Register(P, Str::GunProjectile, [](Object& root) { Tracer(root, TRACER_GUN, 0.03f, 0.1f); });
-  Register(P, Str::CannonProjectile, [](Object& root) { Tracer(root, TRACER_CANNON, 0.08f, 0.15f); });
-  Register(P, Str::CannonSkillProjectile, [](Object& root) { Tracer(root, {1, 0.3f, 1, 1}, 0.1f, 0.15f); });
+  Register(P, Str::GunProjectile, [](Object& root) {
+    Tracer(root, TRACER_GUN, 0.03f, 0.1f);
+    root.Add<GunProjectileController>();
+  });
+  Register(P, Str::CannonProjectile, [](Object& root) {
+    Tracer(root, TRACER_CANNON, 0.08f, 0.15f);
+    root.Add<CannonProjectileController>();
+  });
+  Register(P, Str::CannonSkillProjectile, [](Object& root) {
+    Tracer(root, {1, 0.3f, 1, 1}, 0.1f, 0.15f);
+    root.Add<CannonProjectileController>();
+  });
   Register(P, Str::RocketProjectile, [](Object& root) {
     Tracer(root, {1, 0.8f, 0.5f, 1}, 0.06f, 0.2f);
     Part(root, "Rocket", CAPSULE, SHELL_COLOR, {}, {0.06f, 0.06f, 0.25f});
     Particles(Child(root, AssetCatalogue::WHITE_SMOKE), SMOKE_WHITE, 1.0, 1.0, true, false);
+    root.Add<RocketProjectileController>();
   });
-  Register(P, Str::CannonBallistic, [](Object& root) { Shell(root, 0.1f, true); });
-  Register(P, Str::CannonHalfBallistic, [](Object& root) { Shell(root, 0.08f, true); });
-  Register(P, Str::CannonSkillBallistic, [](Object& root) { Shell(root, 0.12f, true); });
+  using B = BallisticController::TYPE;
+  Register(P, Str::CannonBallistic, [](Object& root) {
+    Shell(root, 0.1f, true);
+    root.Add<BallisticController>(B::MORTAR);
+  });
+  Register(P, Str::CannonHalfBallistic, [](Object& root) {
+    Shell(root, 0.08f, true);
+    root.Add<BallisticController>(B::HALF);
+  });
+  Register(P, Str::CannonSkillBallistic, [](Object& root) {
+    Shell(root, 0.12f, true);
+    root.Add<BallisticController>(B::HOWITZER);
+  });
   Register(P, Str::AirBomb, BuildAirBomb);
   Register(P, Str::Mine, [](Object& root) {
     Part(root, "Mine", CYLINDER, {0.3f, 0.32f, 0.25f, 1}, {}, {0.2f, 0.04f, 0.2f});
+    root.Add<MineController>();
   });
   Register(P, Str::Smoke, BuildSmoke);
   Register(Str::TEST, Str::TracerCube, [](Object& root) { Mesh(root, BOX, {1, 0, 0, 1}); });

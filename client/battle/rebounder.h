@@ -45,3 +45,43 @@ class Rebounder : public t2::engine::Component {
   t2::engine::Quat _orgLocalRot;
   float _oldAngle = 0;
 };
+
+// A softer rock with its keyframes jittered per copy; nothing in the battle starts it.
+class Rebounder2 : public t2::engine::Component {
+ public:
+  static constexpr int KEYS = 6;
+  static constexpr std::array<float, KEYS> ANGLES = {0, 0, -5, 0, -0.5f, 0};
+  static constexpr std::array<float, KEYS> DIFFS = {0, 0.15f, 0.25f, 0.5f, 0.6f, 0.7f};
+  static constexpr float ANGLE_JITTER = 0.5f;
+  static constexpr float TIME_JITTER_MIN = -0.009f;
+  static constexpr float TIME_JITTER_MAX = 0.01f;
+
+  std::string invokerPath;
+  std::string targetPath;
+
+  void StartRebound();
+  bool Active() const { return _pace > 0; }
+  const std::array<float, KEYS>& Angles() const { return _angles; }
+  const std::array<float, KEYS>& Diffs() const { return _diffs; }
+
+  Rebounder2() = default;
+  Rebounder2(const Rebounder2& o) : Component(o), invokerPath(o.invokerPath), targetPath(o.targetPath) {}
+  std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+
+ protected:
+  void OnCreated() override;
+  void OnFrame() override;
+
+ private:
+  t2::engine::Object* Resolve(const std::string& path) const;
+
+  t2::engine::ObjectRef _invoker;
+  t2::engine::ObjectRef _target;
+  std::array<float, KEYS> _angles{};
+  std::array<float, KEYS> _diffs{};
+  std::array<double, KEYS> _times{};
+  int _pace = 0;
+  t2::engine::Vec3 _axis{1, 0, 0};
+  t2::engine::Quat _orgLocalRot;
+  float _oldAngle = 0;
+};
