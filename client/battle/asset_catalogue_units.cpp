@@ -183,8 +183,8 @@ void AddPresenter(Object& root, UID uid) {
   else root.Add<UnitController>();
 }
 
-// Every fire point shoots through a spawner: the first with the unit's main weapon, a second
-// fire point of a vehicle is its machine gun, rocket rails and a squad's second point fire rockets.
+// Fire points shoot through a spawner: the first with the unit's main weapon, a vehicle's second
+// one is its machine gun, rocket rails fire rockets; a squad's second point is only a back-blast.
 void AddSpawners(Object& o, UID uid, bool vehicle) {
   const zorvo::Stat* stat = GameImpl::GetStat(uid);
   const auto main = stat ? ProjectileSpawner::TypeFor(static_cast<uint8_t>(stat->attackType)) : ProjectileSpawner::TYPE::GUN;
@@ -192,9 +192,9 @@ void AddSpawners(Object& o, UID uid, bool vehicle) {
     const std::string& name = child->Name();
     if (name.starts_with("FirePoint") && !name.ends_with("_B")) {
       ProjectileSpawner::TYPE type = main;
-      if (name == "FirePoint2") type = vehicle ? ProjectileSpawner::TYPE::GUN5 : ProjectileSpawner::TYPE::ROCKET;
+      if (name == "FirePoint2") type = ProjectileSpawner::TYPE::GUN5;
       if (name == "FirePoint3" || name == "FirePoint4") type = ProjectileSpawner::TYPE::ROCKET;
-      child->Add<ProjectileSpawner>(type);
+      if (vehicle || name != "FirePoint2") child->Add<ProjectileSpawner>(type);
     }
     AddSpawners(*child, uid, vehicle);
   }

@@ -6,6 +6,7 @@
 #include "client/battle/match_info.h"
 #include "client/battle/my_pool.h"
 #include "client/battle/off_screen_indicator.h"
+#include "client/battle/projectile_spawner.h"
 #include "client/battle/res.h"
 #include "client/battle/sound_manager.h"
 #include "client/battle/str.h"
@@ -101,7 +102,9 @@ void BunkerController::ProcessAction(const ioengine::Action& action) {
   SpawnShot(*fp, action);
 }
 
-void BunkerController::SpawnShot(Object&, const ioengine::Action&) const {}
+void BunkerController::SpawnShot(Object& firePoint, const ioengine::Action& action) const {
+  if (ProjectileSpawner* spawner = firePoint.Get<ProjectileSpawner>()) spawner->Spawn(Owner(), firePoint, action);
+}
 
 void BunkerController::DropViews() {
   if (UnitView* view = _unitView.Get()) view->DestroySelf();

@@ -4,6 +4,7 @@
 #include "client/battle/kinetra_soldier.h"
 #include "client/battle/local_tile_map.h"
 #include "client/battle/my_pool.h"
+#include "client/battle/projectile_spawner.h"
 #include "client/battle/res.h"
 #include "client/battle/str.h"
 #include "client/battle/unit_labels.h"
@@ -143,7 +144,9 @@ void SoldierController::MuzzleAt(Object& firePoint) const {
   MyPool::Instantiate(Res::GetTemplate(*_fireEffect), firePoint.Position(), firePoint.Rotation());
 }
 
-void SoldierController::SpawnShot(Object&, const ioengine::Action&) const {}
+void SoldierController::SpawnShot(Object& firePoint, const ioengine::Action& action) const {
+  if (ProjectileSpawner* spawner = firePoint.Get<ProjectileSpawner>()) spawner->Spawn(Owner(), firePoint, action);
+}
 
 void SoldierController::ProcessAction(const ioengine::Action& action) {
   const auto type = static_cast<uint8_t>(action.type);
