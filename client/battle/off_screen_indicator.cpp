@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "client/battle/asset_catalogue.h"
+#include "client/battle/screen_place.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
@@ -68,7 +69,7 @@ void OffScreenIndicator::Show(bool show) {
 
 void OffScreenIndicator::Follow() {
   Object* target = _target.Get();
-  const t2::engine::Camera* cam = t2::engine::Camera::Main();
+  const t2::engine::Camera* cam = ScreenPlace::MainCamera(_mainCamera);
   if (!target || !cam) return;
   Vec3 p = cam->WorldToScreenPoint(target->Position());
   if (OffScreenIndicatorCore::IsTargetVisible(p)) {

@@ -50,5 +50,6 @@ class OffScreenIndicator : public t2::engine::Component {
   t2::engine::Vec3 _screenCentre;
   t2::engine::Vec3 _screenBounds;
   t2::engine::ObjectRef _target;
+  t2::engine::Handle<t2::engine::Camera> _mainCamera;
   bool _autoFollow = false;
 };

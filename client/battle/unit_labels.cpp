@@ -52,6 +52,11 @@ Vec3 UnitLabel::ToScreen(Vec3 world) {
   return cam ? ScreenPlace::WorldToScreen(*cam, world) : Vec3{-1, -1, 0};
 }
 
+Vec3 UnitLabel::PlaceOnScreen(Vec3 world) {
+  const t2::engine::Camera* cam = ScreenPlace::MainCamera(_cam);
+  return cam ? ScreenPlace::WorldToScreen(*cam, world) : Vec3{-1, -1, 0};
+}
+
 void UnitLabel::OnCreated() {
   if (Object* canvas = World::Get().FindRoot("Canvas")) {
     Owner().SetParent(canvas, false);
@@ -85,7 +90,7 @@ void UnitLabel::SetHp(float fraction) {
 
 void UnitLabel::SetWorldToCanvas(Vec3 world) {
   world.z += ZOffset();
-  const Vec3 screen = ToScreen(world);
+  const Vec3 screen = PlaceOnScreen(world);
   if (auto* rt = _rectTr.Get()) rt->SetPivotScreenPoint({screen.x, screen.y});
 }
 

@@ -10,6 +10,7 @@
 #include "platform/engine/maths.h"
 
 namespace t2::engine {
+class Camera;
 class Image;
 class Object;
 class RectTransform;
@@ -27,6 +28,7 @@ class UnitLabel : public t2::engine::Component {
   bool IsUp() const { return _up; }
   // Screen pixels of a world point as labels place it: behind the camera lies off screen.
   static t2::engine::Vec3 ToScreen(t2::engine::Vec3 world);
+  t2::engine::Vec3 PlaceOnScreen(t2::engine::Vec3 world);
 
  protected:
   virtual float ZOffset() const = 0;
@@ -41,6 +43,7 @@ class UnitLabel : public t2::engine::Component {
   t2::engine::Handle<t2::engine::Image> _hp, _levelBg, _bg;
   t2::engine::Handle<t2::engine::Text> _level;
   t2::engine::Handle<t2::engine::RectTransform> _rectTr;
+  t2::engine::Handle<t2::engine::Camera> _cam;
   t2::engine::ObjectRef _objTr;
   t2::engine::Color _color;
   bool _up = false;

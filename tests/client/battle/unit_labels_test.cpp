@@ -2,6 +2,8 @@
 // offset, placement behind the camera, and the badges' arrangement.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "battle_fixture.h"
 #include "client/battle/io_camera.h"
 #include "client/battle/res.h"
@@ -100,6 +102,34 @@ TEST_F(UnitLabelsTest, LabelsStandOffsetOnZByTheirSideAndFollowTheUnit) {
   Step();
   Step();
   EXPECT_NEAR(At(view.Owner()).x, moved.x, 0.01);
+}
+
+TEST_F(UnitLabelsTest, LabelsFollowWhicheverCameraIsMainNow) {
+  Object& unit = Unit({1, 0, 2});
+  auto& bar = Copy<HpBar>(Str::HpBar);
+  bar.Init(unit, 9, zorvo::UID::U_Greyhound, SIDE::UP, 1);
+  Step();
+  auto* rigCam = IoCamera2::Instance()->Cam();
+  const Vec3 before = rigCam->WorldToScreenPoint(unit.Position() + Vec3{0, 0, 0.7f});
+  EXPECT_NEAR(At(bar.Owner()).x, before.x, 0.01);
+  // The rig's camera goes off and another main camera looks from elsewhere.
+  Object& other = World().CreateObject("Other Camera");
+  other.SetTag(t2::engine::Camera::MAIN_TAG);
+  other.SetPosition({6, 20, -10});
+  other.SetEulerAngles({60, 0, 0});
+  auto& otherCam = other.Add<t2::engine::Camera>();
+  otherCam.fieldOfView = 40;
+  rigCam->Owner().SetActive(false);
+  Step();
+  const Vec3 after = otherCam.WorldToScreenPoint(unit.Position() + Vec3{0, 0, 0.7f});
+  ASSERT_GT(std::fabs(after.x - before.x), 10);
+  EXPECT_NEAR(At(bar.Owner()).x, after.x, 0.01);
+  EXPECT_NEAR(At(bar.Owner()).y, after.y, 0.01);
+  // And back when the rig's camera returns and the other one goes.
+  rigCam->Owner().SetActive(true);
+  World().Destroy(&other);
+  Step();
+  EXPECT_NEAR(At(bar.Owner()).x, before.x, 0.01);
 }
 
 TEST_F(UnitLabelsTest, ALabelOfAUnitBehindTheCameraGoesOffScreen) {
