@@ -137,6 +137,7 @@ TEST_F(StagePlayTest, StageOnePlayedThroughTheSticksEndsInTheWindowTheRecordedRe
   int lastTime = firstTime;
   bool timeRan = true;
   size_t mostKillRows = 0;
+  bool ownKillRow = false;  // a row on screen naming the player as the attacker
   const int frameBudget = 60 * 320;
   for (int i = 0; i < frameBudget && Session()->State() != GameManager::STATE::END; ++i) {
     player.Play(*Session(), input);
@@ -145,6 +146,11 @@ TEST_F(StagePlayTest, StageOnePlayedThroughTheSticksEndsInTheWindowTheRecordedRe
     if (now > lastTime) timeRan = false;
     lastTime = now;
     mostKillRows = std::max(mostKillRows, Hud()->KillLogs().size());
+    for (int k = 1; k <= GameUI::MAX_KILL_LOG && !ownKillRow; ++k) {
+      const std::string row = "Canvas/GameUI/KillLog/Log" + std::to_string(k);
+      const engine::Object* o = Find(row);
+      ownKillRow = o && o->ActiveInHierarchy() && TextAt(row + "/Attacker").starts_with(std::string(PLAYER_NAME) + " killed ");
+    }
   }
   player.Release(input);
   ASSERT_EQ(Session()->State(), GameManager::STATE::END) << LogText();
@@ -180,6 +186,11 @@ TEST_F(StagePlayTest, StageOnePlayedThroughTheSticksEndsInTheWindowTheRecordedRe
   // A side that reached the count killed someone, and every kill goes through the kill log.
   if (recorded->DownCount + recorded->UpCount > 0) {
     EXPECT_GE(mostKillRows, 1u);
+  }
+  // Only players' kills count, and the player is the only one on its side.
+  if (success) {
+    EXPECT_TRUE(ownKillRow);
+    EXPECT_GE(row->KillSoldier + row->KillTank + row->KillBunker, recorded->TotalCount);
   }
   if (recorded->DownCount >= recorded->TotalCount || recorded->UpCount >= recorded->TotalCount) {
     EXPECT_LT(playedSeconds, 300.5);
