@@ -372,6 +372,9 @@ TEST_F(LocalApiTest, FactoryJobsAndLevelUpsFinishOnlyAfterTheirTime) {
 
   req.Command = FactoryStatus::InUpgrade;
   Store([](User& u) { u.Storage[ItemType::Gold] = 1000000; });
+  EXPECT_FALSE(Act<UpdateFactoryAck>(req)) << "a factory grows only below the headquarters level";
+  EXPECT_EQ(Stored().Storage.at(ItemType::Gold), 1000000);
+  Store([](User& u) { u.Factories[FID::Headquarter].Lv = 2; });
   ASSERT_TRUE(Act<UpdateFactoryAck>(req));
   req.Command = FactoryStatus::CompleteUpgrade;
   now = now + row.Upgrade.Duration;
@@ -382,24 +385,51 @@ TEST_F(LocalApiTest, FactoryJobsAndLevelUpsFinishOnlyAfterTheirTime) {
   EXPECT_FALSE(Act<UpdateFactoryAck>(req)) << "a factory the player lacks";
 }
 
-TEST_F(LocalApiTest, TheHeadquartersLevelUpGrantsItsFactory) {
-  const auto& row = server->State().Tables().HqTable[2];
-  Store([&](User& u) {
-    u.Storage[ItemType::Gold] = 1000000;
-    for (auto& [uid, unit] : u.Units) unit.Lv = std::max(unit.Lv, 10);
-    for (auto& [id, rating] : u.Stages) rating = 3;
-  });
+// The row of the current level holds the upgrade's requirements, cost, time and factory.
+TEST_F(LocalApiTest, TheHeadquartersUpgradeReadsTheRowOfItsLevelAndGrantsItsFactory) {
+  const auto& tables = server->State().Tables();
+  const auto& row = tables.HqTable[1];
+  EXPECT_EQ(Stored().Factories.count(FID::GoldMine_1), 1u) << "the first factory comes with the account";
+  EXPECT_EQ(Stored().Factories.count(row.Reward), 0u);
   UpdateHqReq req;
   req.Command = FactoryStatus::InUpgrade;
-  ASSERT_TRUE(Act<UpdateHqAck>(req));
+  EXPECT_FALSE(Act<UpdateHqAck>(req)) << "one unit owned, " << row.UnitCount << " needed";
+  // Level 1's row: units owned and one at the required level; its stage id 0 asks nothing.
+  Store([&](User& u) {
+    u.Storage[ItemType::Gold] = row.Cost.Item.Count;
+    int32_t owned = 0;
+    for (auto& [uid, unit] : u.Units)
+      if (owned < row.UnitCount) unit.Lv = ++owned == 1 ? row.RequiredLv : std::max(unit.Lv, 1);
+  });
+  ASSERT_EQ(row.StageId, 0);
+  auto started = Act<UpdateHqAck>(req);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(started->Storage.at(ItemType::Gold), 0);
+  EXPECT_EQ(started->Headquarter.Status, FactoryStatus::InUpgrade);
   req.Command = FactoryStatus::CompleteUpgrade;
-  EXPECT_FALSE(Act<UpdateHqAck>(req));
-  now = now + row.Cost.Duration;
+  now = now + row.Cost.Duration - minutes(1);
+  EXPECT_FALSE(Act<UpdateHqAck>(req)) << "a minute left";
+  now = now + minutes(1);
   auto done = Act<UpdateHqAck>(req);
   ASSERT_TRUE(done);
   EXPECT_EQ(done->Headquarter.Lv, 2);
   EXPECT_EQ(done->Reward.Fid, row.Reward);
   EXPECT_EQ(Stored().Factories.at(row.Reward).Lv, 1);
+
+  // Level 2 needs its own row's stage cleared.
+  const auto& second = tables.HqTable[2];
+  Store([&](User& u) {
+    u.Storage[ItemType::Gold] = 10000000;
+    for (auto& [uid, unit] : u.Units) unit.Lv = std::max(unit.Lv, 30);
+  });
+  req.Command = FactoryStatus::InUpgrade;
+  EXPECT_FALSE(Act<UpdateHqAck>(req)) << "stage " << second.StageId << " not cleared";
+  Store([&](User& u) { u.Stages[second.StageId] = 1; });
+  EXPECT_TRUE(Act<UpdateHqAck>(req));
+
+  // The top level upgrades no further.
+  Store([](User& u) { u.Factories[FID::Headquarter] = {FID::Headquarter, StaticData::HqLvMax, {}, FactoryStatus::Ready}; });
+  EXPECT_FALSE(Act<UpdateHqAck>(req));
 }
 
 TEST_F(LocalApiTest, UnitsUpgradePromoteAndTakeOnlyTheirOwnSkills) {
@@ -462,18 +492,80 @@ TEST_F(LocalApiTest, TheRandomBoxCostsItsTokens) {
   EXPECT_EQ(box->Storage.at(ItemType::Token), 5);
 }
 
-TEST_F(LocalApiTest, AGachaDrawCostsItsGemsAndGrantsOneOfTheGroup) {
+// The cost names the number of draws (one or ten) at the server's price each.
+TEST_F(LocalApiTest, AGachaDrawChargesItsGemsPerDrawAndGrantsOneRewardEach) {
+  struct Case {
+    zorvo::UID group;
+    ItemElement cost;
+    int32_t gems;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {zorvo::UID::U_Sherman, {ItemType::Gem, 1}, 300, true},
+      {zorvo::UID::NONE, {ItemType::Gem, 1}, 299, false},
+      {zorvo::UID::NONE, {ItemType::Gem, 10}, 3000, true},
+      {zorvo::UID::NONE, {ItemType::Gem, 10}, 2999, false},
+      {zorvo::UID::NONE, {ItemType::Gem, 300}, 100000, false},
+      {zorvo::UID::NONE, {ItemType::Gem, 2}, 100000, false},
+      {zorvo::UID::NONE, {ItemType::Gold, 1}, 100000, false},
+      {zorvo::UID::U_Lee, {ItemType::Gem, 1}, 100000, false},  // no such group
+  };
+  for (const Case& c : cases) {
+    Store([&](User& u) { u.Storage[ItemType::Gem] = c.gems; });
+    const User before = Stored();
+    DrawGachaReq draw;
+    draw.Uid = c.group;
+    draw.Cost = c.cost;
+    auto ack = Act<DrawGachaAck>(draw);
+    const std::string what = std::string(zorvo::Name(c.group)) + " x" + std::to_string(c.cost.Count);
+    ASSERT_EQ(ack.has_value(), c.drawn) << what;
+    if (!ack) {
+      EXPECT_EQ(Stored(), before) << what;
+      continue;
+    }
+    EXPECT_EQ(ack->Cost, c.cost);
+    ASSERT_EQ(ack->Rewards.size(), static_cast<size_t>(c.cost.Count)) << what;
+    EXPECT_EQ(ack->Storage.at(ItemType::Gem), c.gems - c.cost.Count * StaticData::GachaGemCost);
+    EXPECT_EQ(ack->Units, Stored().Units) << "the whole unit map";
+    EXPECT_EQ(ack->Units.size(), before.Units.size());
+    EXPECT_EQ(ack->Achievements.at(AchievementType::DrawGacha).Count,
+              before.Achievements.at(AchievementType::DrawGacha).Count + c.cost.Count);
+    const auto& items = server->State().Tables().GachaTable.at(c.group).Items;
+    for (const auto& r : ack->Rewards)
+      EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const auto& i) { return i.Uid == r.Uid; }));
+  }
+  // A featured group whose offer is over draws no more.
+  const DateTime end = server->State().Tables().GachaTable.at(zorvo::UID::G_Tiger).EndDate;
+  Store([&](User& u) { u.Storage[ItemType::Gem] = 1000; });
   DrawGachaReq draw;
-  draw.Uid = zorvo::UID::U_Sherman;
-  draw.Cost = ItemElement{ItemType::Gem, 10};
-  EXPECT_FALSE(Act<DrawGachaAck>(draw)) << "the price is the server's";
-  draw.Cost = ItemElement{ItemType::Gem, StaticData::GachaGemCost};
-  auto ack = Act<DrawGachaAck>(draw);
-  ASSERT_TRUE(ack);
-  ASSERT_EQ(ack->Rewards.size(), 1u);
-  EXPECT_EQ(ack->Units.count(ack->Rewards[0].Uid), 1u);
-  EXPECT_EQ(ack->Storage.at(ItemType::Gem), 500 - StaticData::GachaGemCost);
-  EXPECT_FALSE(Act<DrawGachaAck>(draw)) << "200 gems left";
+  draw.Uid = zorvo::UID::G_Tiger;
+  draw.Cost = {ItemType::Gem, 1};
+  now = end - minutes(1);
+  EXPECT_TRUE(Act<DrawGachaAck>(draw));
+  now = end + minutes(1);
+  EXPECT_FALSE(Act<DrawGachaAck>(draw));
+}
+
+// A new day gives the advert quota back on the server as the shop counts it.
+TEST_F(LocalApiTest, TheAdvertQuotaRefillsOnANewDay) {
+  Store([&](User& u) {
+    u.Storage[ItemType::DailyAds] = 0;
+    u.Daily.Ads.LastUpdated = now;
+  });
+  StartAdsReq start;
+  start.Pid = "ads_gem";
+  EXPECT_FALSE(Act<StartAdsAck>(start)) << "quota used up";
+  now = now + std::chrono::hours(24);
+  EXPECT_FALSE(Act<StartAdsAck>(start)) << "exactly one day is not more than one day";
+  now = now + minutes(1);
+  auto started = Act<StartAdsAck>(start);
+  ASSERT_TRUE(started);
+  EndAdsReq end;
+  end.Pid = start.Pid;
+  end.Iid = started->Iid;
+  auto ended = Act<EndAdsAck>(end);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->Storage.at(ItemType::DailyAds), StaticData::DailyAdsMax - 1);
 }
 
 TEST_F(LocalApiTest, AUnitStageWinPaysTheUnitsPoints) {

@@ -58,7 +58,7 @@ TEST_F(StaticDataTest, ShippedTablesReferOnlyToExistingUnitsSkillsAndStages) {
     EXPECT_EQ(t.TankSkillTable.count(uid), 1u) << "tier of a unit no player can use";
   }
   for (const auto& [uid, group] : t.GachaTable) {
-    EXPECT_TRUE(known(uid));
+    EXPECT_TRUE(uid == zorvo::UID::NONE || known(uid)) << "NONE is the general group";
     float total = 0;
     for (const auto& item : group.Items) {
       EXPECT_EQ(t.UnitTier.count(item.Uid), 1u) << Name(item.Uid);
@@ -74,6 +74,19 @@ TEST_F(StaticDataTest, ShippedTablesReferOnlyToExistingUnitsSkillsAndStages) {
     const int32_t stage = t.HqTable[lv].StageId;
     EXPECT_TRUE(stage == 0 || t.StageBalanceTable.count(stage) == 1) << stage;
   }
+  // Every upgrade below the top level grants a factory not granted before (the first gold mine
+  // comes with the account); the top level grants none.
+  std::set<FID> granted{FID::GoldMine_1};
+  for (size_t lv = 1; lv < t.HqTable.size(); ++lv) {
+    const FID reward = t.HqTable[lv].Reward;
+    if (lv == static_cast<size_t>(StaticData::HqLvMax)) {
+      EXPECT_EQ(reward, FID::None);
+      continue;
+    }
+    EXPECT_NE(reward, FID::None) << lv;
+    EXPECT_TRUE(granted.insert(reward).second) << Name(reward);
+  }
+  EXPECT_EQ(t.GachaTable.count(zorvo::UID::NONE), 1u) << "the general group";
   for (const auto& [id, product] : t.ProductTable) {
     EXPECT_TRUE(product.Category != Category::Ads || t.AdsTable.count(product.Reward.Type) == 1)
         << id;

@@ -14,6 +14,7 @@ using std::chrono::minutes;
 constexpr zorvo::UID STARTER_UNIT = zorvo::UID::U_Greyhound;
 constexpr int32_t FIRST_STAGE = 1001001;
 constexpr int32_t GACHA_POINTS = 10;
+constexpr FID STARTER_FACTORY = FID::GoldMine_1;
 
 std::string Refusal(int32_t ott) {
   BaseAck ack;
@@ -265,9 +266,9 @@ User ApiState::NewUser(const std::string& key, int32_t utcOffset) const {
   for (const auto& [type, list] : _tables.AchievementTable)
     u.Achievements[type] = AchievementElement{0, 0, type};
   u.Factories[FID::Headquarter] = FactoryElement{FID::Headquarter, 1, now, FactoryStatus::Ready};
-  if (_tables.HqTable.size() > 1 && _tables.HqTable[1].Reward != FID::None)
-    u.Factories[_tables.HqTable[1].Reward] =
-        FactoryElement{_tables.HqTable[1].Reward, 1, now, FactoryStatus::Ready};
+  // Each headquarters row grants the factory of the upgrade from that level; the first factory
+  // comes with the account.
+  u.Factories[STARTER_FACTORY] = FactoryElement{STARTER_FACTORY, 1, now, FactoryStatus::Ready};
   return u;
 }
 
@@ -352,6 +353,11 @@ void ApiState::Count(User& user, AchievementType type, int32_t by) {
   auto& a = user.Achievements[type];
   a.Type = type;
   a.Count += by;
+}
+
+int32_t ApiState::HqLevel(const User& user) {
+  auto hq = user.Factories.find(FID::Headquarter);
+  return hq == user.Factories.end() ? 0 : hq->second.Lv;
 }
 
 int32_t ApiState::Energy(const User& user) const { return Helper::GetEnergy(user, _tables, Now()); }
@@ -695,17 +701,31 @@ bool ApiState::EndMultiplay(PlayerState& p, const EndMultiplayReq& req, EndMulti
 }
 
 bool ApiState::DrawGacha(PlayerState& p, const DrawGachaReq& req, DrawGachaAck& ack) {
+  // The cost names the number of draws; the price of each is the server's.
   auto group = _tables.GachaTable.find(req.Uid);
-  const ItemElement price{ItemType::Gem, StaticData::GachaGemCost};
-  if (group == _tables.GachaTable.end() || group->second.Items.empty() || req.Cost != price ||
-      group->second.EndDate < Now() || !Spend(p.user, price))
+  const int32_t draws = req.Cost.Count;
+  if (group == _tables.GachaTable.end() || group->second.Items.empty() ||
+      req.Cost.Type != ItemType::Gem || (draws != 1 && draws != 10) ||
+      group->second.EndDate < Now() ||
+      !Spend(p.user, ItemElement{ItemType::Gem, draws * StaticData::GachaGemCost}))
     return false;
+  for (int32_t i = 0; i < draws; ++i) ack.Rewards.push_back(DrawOnce(p.user, group->second));
+  Count(p.user, AchievementType::DrawGacha, draws);
+  ack.Uid = req.Uid;
+  ack.Cost = req.Cost;
+  ack.Units = p.user.Units;
+  ack.Storage = p.user.Storage;
+  ack.Achievements = p.user.Achievements;
+  return true;
+}
+
+GachaRewardItem ApiState::DrawOnce(User& user, const UnitGachaGroup& group) {
   float total = 0;
-  for (const auto& item : group->second.Items) total += item.UnitRate + item.PointRate;
+  for (const auto& item : group.Items) total += item.UnitRate + item.PointRate;
   float pick = std::uniform_real_distribution<float>(0.0f, total)(_rng);
-  const UnitGachaElement* chosen = &group->second.Items.back();
+  const UnitGachaElement* chosen = &group.Items.back();
   bool asPoints = true;
-  for (const auto& item : group->second.Items) {
+  for (const auto& item : group.Items) {
     if (pick < item.UnitRate) {
       chosen = &item;
       asPoints = false;
@@ -718,7 +738,7 @@ bool ApiState::DrawGacha(PlayerState& p, const DrawGachaReq& req, DrawGachaAck& 
     }
     pick -= item.PointRate;
   }
-  Unit& unit = p.user.Units[chosen->Uid];
+  Unit& unit = user.Units[chosen->Uid];
   unit.Uid = chosen->Uid;
   GachaRewardItem reward{chosen->Uid, asPoints, 0, 1};
   if (asPoints) {
@@ -728,19 +748,12 @@ bool ApiState::DrawGacha(PlayerState& p, const DrawGachaReq& req, DrawGachaAck& 
     // A unit already owned pays out mileage instead.
     reward.Mileage = StaticData::MileageUnitCost;
     reward.Count = 0;
-    Grant(p.user, ItemElement{ItemType::Mileage, StaticData::MileageUnitCost});
+    Grant(user, ItemElement{ItemType::Mileage, StaticData::MileageUnitCost});
   } else {
     unit.Lv = 1;
-    Count(p.user, AchievementType::ObtainUnit, 1);
+    Count(user, AchievementType::ObtainUnit, 1);
   }
-  Count(p.user, AchievementType::DrawGacha, 1);
-  ack.Uid = req.Uid;
-  ack.Cost = price;
-  ack.Rewards.push_back(reward);
-  ack.Units[chosen->Uid] = unit;
-  ack.Storage = p.user.Storage;
-  ack.Achievements = p.user.Achievements;
-  return true;
+  return reward;
 }
 
 bool ApiState::PurchaseItem(PlayerState& p, const PurchaseItemReq& req, PurchaseItemAck& ack) {
@@ -756,7 +769,14 @@ bool ApiState::PurchaseItem(PlayerState& p, const PurchaseItemReq& req, Purchase
   return true;
 }
 
+void ApiState::RefillAds(User& user) {
+  if (!Helper::IsOneDayAfter(user, user.Daily.Ads.LastUpdated, Now())) return;
+  user.Daily.Ads.LastUpdated = Now().Date();
+  user.Storage[ItemType::DailyAds] = StaticData::DailyAdsMax;
+}
+
 bool ApiState::StartAds(PlayerState& p, const StartAdsReq& req, StartAdsAck& ack) {
+  RefillAds(p.user);
   auto product = _tables.ProductTable.find(req.Pid);
   if (product == _tables.ProductTable.end() || product->second.Category != Category::Ads ||
       Held(p.user, ItemType::DailyAds) <= 0)
@@ -769,6 +789,7 @@ bool ApiState::StartAds(PlayerState& p, const StartAdsReq& req, StartAdsAck& ack
 
 bool ApiState::EndAds(PlayerState& p, const EndAdsReq& req, EndAdsAck& ack) {
   if (req.Iid == 0 || req.Iid != p.adsIid || req.Pid != p.adsPid) return false;
+  RefillAds(p.user);
   const auto& product = _tables.ProductTable.at(req.Pid);
   auto range = _tables.AdsTable.find(product.Reward.Type);
   if (range == _tables.AdsTable.end() || !Spend(p.user, ItemElement{ItemType::DailyAds, 1}))
@@ -828,9 +849,10 @@ bool ApiState::ClaimTokenReward(PlayerState& p, const ClaimTokenRewardReq&,
 bool ApiState::UpdateHq(PlayerState& p, const UpdateHqReq& req, UpdateHqAck& ack) {
   FactoryElement& hq = p.user.Factories[FID::Headquarter];
   hq.Fid = FID::Headquarter;
-  const size_t next = static_cast<size_t>(hq.Lv + 1);
-  if (hq.Lv >= StaticData::HqLvMax || next >= _tables.HqTable.size()) return false;
-  const HeadquarterBalanceElement& row = _tables.HqTable[next];
+  // The row of the current level holds the upgrade from it, as the client reads it.
+  if (hq.Lv <= 0 || hq.Lv >= StaticData::HqLvMax || static_cast<size_t>(hq.Lv) >= _tables.HqTable.size())
+    return false;
+  const HeadquarterBalanceElement& row = _tables.HqTable[static_cast<size_t>(hq.Lv)];
   if (req.Command == FactoryStatus::InUpgrade) {
     if (hq.Status != FactoryStatus::Ready) return false;
     int32_t owned = 0, atLevel = 0;
@@ -894,7 +916,8 @@ bool ApiState::UpdateFactory(PlayerState& p, const UpdateFactoryReq& req, Update
       f.LastUpdated = now;
       break;
     case FactoryStatus::InUpgrade:
-      if (f.Status != FactoryStatus::Ready ||
+      // A factory grows only up to the headquarters level, the client's own condition.
+      if (f.Status != FactoryStatus::Ready || f.Lv >= HqLevel(p.user) ||
           static_cast<size_t>(f.Lv + 1) >= table->second.size() || !Spend(p.user, row.Upgrade.Item))
         return false;
       f.Status = FactoryStatus::InUpgrade;

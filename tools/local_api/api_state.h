@@ -96,6 +96,10 @@ class ApiState {
   void Grant(User& user, const ItemElement& item);
   void Count(User& user, AchievementType type, int32_t by);
   int32_t Energy(const User& user) const;
+  static int32_t HqLevel(const User& user);
+  GachaRewardItem DrawOnce(User& user, const UnitGachaGroup& group);
+  // A new day (as the shop counts it) gives the whole advert quota back.
+  void RefillAds(User& user);
   std::optional<GameEnd> TakeResult(const std::string& matchId);
   int32_t Roll(int32_t min, int32_t max);
   bool Chance(float rate);
