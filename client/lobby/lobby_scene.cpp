@@ -17,6 +17,7 @@
 #include "client/lobby/storage_window.h"
 #include "client/lobby/ui_builder.h"
 #include "client/lobby/widgets.h"
+#include "client/lobby/windows/feature_windows.h"
 #include "platform/engine/app_info.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/renderers.h"
@@ -135,6 +136,8 @@ void BuildLobbyScene() {
                     reward_windows::RewardTemplate(), achievement_windows::AchievementTemplate(),
                     storage_windows::StorageTemplate()})
     if (t) pm.PopupList.push_back(t->Ref());
+  for (Object* t : feature_windows::Templates()) pm.PopupList.push_back(t->Ref());
+  feature_windows::BindLobbyButtons(canvas);
 
   w.CreateObject("DemoTank").Add<DemoTank>();
   // The preview's camera and light: the unit stands in the free space left of the centre.

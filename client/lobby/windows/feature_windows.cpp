@@ -1,0 +1,41 @@
+#include "client/lobby/windows/feature_windows.h"
+
+#include "client/lobby/common/popup_manager.h"
+#include "client/lobby/demo_tank.h"
+#include "client/lobby/go_instances.h"
+#include "client/lobby/lobby_manager.h"
+#include "client/lobby/windows/factory_window.h"
+#include "client/lobby/windows/garage_window.h"
+#include "client/lobby/windows/unit_detail_window.h"
+#include "client/lobby/windows/window_kit.h"
+#include "platform/engine/object.h"
+
+using t2::engine::Object;
+
+namespace feature_windows {
+
+std::vector<Object*> Templates() {
+  std::vector<Object*> out;
+  for (Object* t : {unit_windows::DetailTemplate(), unit_windows::SkillSelectTemplate(), garage_windows::GarageTemplate(),
+                    factory_windows::FactoryTemplate(), factory_windows::LevelUpTemplate(), factory_windows::MakeTemplate(),
+                    factory_windows::HqUpgradeTemplate()})
+    if (t) out.push_back(t);
+  return out;
+}
+
+namespace {
+
+// Opens a feature popup from the lobby: the unit preview steps aside while it is open.
+void OpenFromLobby(const char* name) {
+  if (DemoTank* demo = GoInstances::DemoTank()) demo->Clear();
+  if (PopupManager* pm = GoInstances::PopupManager())
+    pm->Open(name, std::any{}, [](const std::any&) { window_kit::RefreshLobby(); });
+}
+
+}  // namespace
+
+void BindLobbyButtons(Object& canvas) {
+  window_kit::OnClick(canvas, "Buttons/Factory", [] { OpenFromLobby("FactoryWindow"); });
+}
+
+}  // namespace feature_windows

@@ -1,0 +1,96 @@
+#pragma once
+// Small helpers the lobby's unit, factory, shop and gacha windows share: parts found by child
+// path, the player's holdings, grouped numbers, toasts, closing a popup and parsing a reply.
+#include <any>
+#include <chrono>
+#include <functional>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backend/global.h"
+#include "backend/helper.h"
+#include "backend/lobby_enums.h"
+#include "data/envelope.h"
+#include "net/log.h"
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
+#include "platform/engine/ui_widgets.h"
+
+namespace window_kit {
+
+template <class T>
+T* At(const t2::engine::Object& root, std::string_view path) {
+  t2::engine::Object* o = root.Find(path);
+  return o ? o->Get<T>() : nullptr;
+}
+template <class T>
+T* At(const t2::engine::Component& c, std::string_view path) {
+  return At<T>(c.Owner(), path);
+}
+
+// The text on the object at `path` (or the first text below it).
+void SetText(const t2::engine::Object& root, std::string_view path, const std::string& text);
+void Show(const t2::engine::Object& root, std::string_view path, bool shown);
+void Interactable(const t2::engine::Object& root, std::string_view path, bool on);
+// Binds the button at `path`; nothing when there is none.
+void OnClick(const t2::engine::Object& root, std::string_view path, std::function<void()> fn);
+
+int32_t Held(ItemType type);
+std::string N0(int64_t value);
+// "<sprite> count" with grouped thousands.
+std::string Price(const ItemElement& item);
+void Toast(const std::string& text);
+// Closes the popup the component sits on.
+void Close(const t2::engine::Component& window, std::any result = {});
+// The popup's argument as T, or nothing.
+template <class T>
+std::optional<T> Arg(const std::any& arg) {
+  if (const T* v = std::any_cast<T>(&arg)) return *v;
+  return std::nullopt;
+}
+
+// The reply of a successful exchange, or nothing: a transport failure logs `failure` with the
+// result, an unreadable reply logs it with DataProcessingError.
+template <class Ack>
+std::optional<Ack> Reply(TransportResult result, const std::string& body, const std::string& failure) {
+  if (result != TransportResult::Success) {
+    Log::Error(failure + ": " + std::string(Name(result)));
+    return std::nullopt;
+  }
+  try {
+    return Helper::Deserialize<Ack>(body);
+  } catch (const InvalidDataError& e) {
+    Log::Error(failure + ": DataProcessingError " + e.what());
+    return std::nullopt;
+  }
+}
+
+// The lobby header refresh, when the lobby is up.
+void RefreshLobby();
+
+}  // namespace window_kit
+
+namespace window_kit {
+// A still, turning copy of the unit's model under `parent` (the cards' preview): its presenter
+// switched off, at `localPosition`, world yaw 30 degrees, scaled by `scale`, turning backwards at
+// the lobby's rotation speed. Null (logged) when the unit has no template.
+t2::engine::Object* UnitModel(t2::engine::Object& parent, zorvo::UID uid, t2::engine::Vec3 localPosition, float scale);
+// The tier's name in its colour, or nothing for a unit without a tier.
+std::optional<std::string> TierText(zorvo::UID uid);
+}  // namespace window_kit
+
+namespace window_kit {
+// A celebration effect of the lobby under `parent`, left for the caller to end; its object is
+// named "PE_" and the effect's name.
+t2::engine::Object* SpawnEffectWithoutLifetime(std::string_view effect, t2::engine::Object& parent);
+}  // namespace window_kit
+
+namespace window_kit {
+// A celebration effect of the lobby at `at`'s position, gone after its lifetime.
+void SpawnEffect(std::string_view effect, const t2::engine::Object& at);
+// `duration` in whole seconds as the lobby shows times (style Simple).
+std::string Duration(std::chrono::minutes duration);
+}  // namespace window_kit
