@@ -5,6 +5,7 @@
 #include "client/lobby/go_instances.h"
 #include "client/lobby/lobby_manager.h"
 #include "client/lobby/windows/factory_window.h"
+#include "client/lobby/windows/gacha_window.h"
 #include "client/lobby/windows/garage_window.h"
 #include "client/lobby/windows/unit_detail_window.h"
 #include "client/lobby/windows/window_kit.h"
@@ -18,7 +19,7 @@ std::vector<Object*> Templates() {
   std::vector<Object*> out;
   for (Object* t : {unit_windows::DetailTemplate(), unit_windows::SkillSelectTemplate(), garage_windows::GarageTemplate(),
                     factory_windows::FactoryTemplate(), factory_windows::LevelUpTemplate(), factory_windows::MakeTemplate(),
-                    factory_windows::HqUpgradeTemplate()})
+                    factory_windows::HqUpgradeTemplate(), gacha_windows::GachaTemplate(), gacha_windows::ProbabilityTemplate()})
     if (t) out.push_back(t);
   return out;
 }
@@ -36,6 +37,11 @@ void OpenFromLobby(const char* name) {
 
 void BindLobbyButtons(Object& canvas) {
   window_kit::OnClick(canvas, "Buttons/Factory", [] { OpenFromLobby("FactoryWindow"); });
+  if (Object* gacha = canvas.Find("Buttons/Gacha")) {
+    gacha->SetActive(true);
+    if (auto* rt = gacha->Get<t2::engine::RectTransform>()) rt->anchoredPosition = {600, 170};
+    window_kit::OnClick(*gacha, "", [] { OpenFromLobby("GachaWindow"); });
+  }
 }
 
 }  // namespace feature_windows

@@ -19,13 +19,13 @@ using t2::engine::Selectable;
 using t2::engine::Text;
 
 void SetText(const Object& root, std::string_view path, const std::string& text) {
-  Object* o = path.empty() ? const_cast<Object*>(&root) : root.Find(path);
+  Object* o = Part(root, path);
   if (!o) return;
   if (Text* t = o->GetInChildren<Text>(true)) t->text = text;
 }
 
 void Show(const Object& root, std::string_view path, bool shown) {
-  if (Object* o = root.Find(path)) o->SetActive(shown);
+  if (Object* o = Part(root, path)) o->SetActive(shown);
 }
 
 void Interactable(const Object& root, std::string_view path, bool on) {

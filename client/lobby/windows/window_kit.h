@@ -21,9 +21,14 @@
 
 namespace window_kit {
 
+// The object at `path` below `root`; an empty path is `root` itself.
+inline t2::engine::Object* Part(const t2::engine::Object& root, std::string_view path) {
+  return path.empty() ? const_cast<t2::engine::Object*>(&root) : root.Find(path);
+}
+
 template <class T>
 T* At(const t2::engine::Object& root, std::string_view path) {
-  t2::engine::Object* o = root.Find(path);
+  t2::engine::Object* o = Part(root, path);
   return o ? o->Get<T>() : nullptr;
 }
 template <class T>
