@@ -39,7 +39,7 @@ void BindLobbyButtons(Object& canvas) {
   window_kit::OnClick(canvas, "Buttons/Factory", [] { OpenFromLobby("FactoryWindow"); });
   if (Object* gacha = canvas.Find("Buttons/Gacha")) {
     gacha->SetActive(true);
-    if (auto* rt = gacha->Get<t2::engine::RectTransform>()) rt->anchoredPosition = {600, 170};
+    if (auto* rt = gacha->Get<t2::engine::RectTransform>()) rt->anchoredPosition = {310, 170};
     window_kit::OnClick(*gacha, "", [] { OpenFromLobby("GachaWindow"); });
   }
 }
