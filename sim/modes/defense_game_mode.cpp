@@ -26,7 +26,12 @@ int LivingBunkers(const std::vector<BaseUnit*>& bunkers, int exceptId) {
 bool DefenseGameMode::Init(GameLogic& gameLogic, const std::optional<std::vector<std::string>>& userIds,
                            const std::string& gameData) {
   _userIds = userIds;
-  return IoGameMode::Init(gameLogic, userIds, gameData);
+  if (!IoGameMode::Init(gameLogic, userIds, gameData)) return false;
+  // The counters are the bunkers standing from the start, so a defence that loses none is
+  // counted as held.
+  _downCount = LivingBunkers(_downBunkers, 0);
+  _upCount = LivingBunkers(_upBunkers, 0);
+  return true;
 }
 
 zorvo::GameMission DefenseGameMode::DefaultMission() const {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/game_end_rules.h"
 #include "net/io_error.h"
 #include "net/zorvo/game_end_data.h"
 #include "net/zorvo/mission_data.h"
@@ -164,9 +165,13 @@ TEST_F(Modes, DefenceHeldUntilTheTimeLimitIsWonByDown) {
   auto mission = EmptyMission(GAME_MISSION::DEFENSE_BUNKER, -1, 2);
   mission.downUnits = {Fixed(10, 1, 1)};
   Start(3, mission, 2, TestMaps::kSmall);
+  EXPECT_EQ(R().DownCount(), 1) << "the standing bunkers count from the start";
   h.Tick(20);
   ASSERT_TRUE(R().IsEnded());
   EXPECT_EQ(R().GetWinSide(), kDown);
+  // The result reads as a held defence, not a failed one.
+  EXPECT_TRUE(GameEndRules::MissionSuccess(zorvo::SIDE::DOWN, R().Mission().mission, R().DownCount(),
+                                           R().UpCount(), R().Mission().totalCount));
 }
 
 TEST_F(Modes, DefenceWithoutBunkersForThePlayersCannotBeSetUp) {
