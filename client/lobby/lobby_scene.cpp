@@ -13,9 +13,11 @@
 #include "client/lobby/reward_window.h"
 #include "client/lobby/setting_window.h"
 #include "client/lobby/splash_initializer.h"
+#include "client/lobby/stage_window.h"
 #include "client/lobby/start_up_windows.h"
 #include "client/lobby/storage_window.h"
 #include "client/lobby/ui_builder.h"
+#include "client/lobby/unit_stage_window.h"
 #include "client/lobby/widgets.h"
 #include "client/lobby/windows/feature_windows.h"
 #include "platform/engine/app_info.h"
@@ -104,6 +106,12 @@ void BuildLobbyScene() {
   hinted("Gacha", "gacha", 750, &r.hintGacha)->Owner().SetActive(false);
 
   // The second row: battles and the storage.
+  ui::MakeButton(buttons, "Stage", {-750, 170}, {260, 120}, "stage", true).onClick.AddListener([] {
+    OpenPopup("StageWindow");
+  });
+  ui::MakeButton(buttons, "UnitStage", {-480, 170}, {260, 120}, "unit stages", true).onClick.AddListener([] {
+    OpenPopup("StageUnitWindow");
+  });
   Button& storage = ui::MakeButton(buttons, "Storage", {60, 170}, {260, 120}, "storage", true);
   storage.onClick.AddListener([] { OpenPopup("StorageWindow"); });
 
@@ -134,7 +142,8 @@ void BuildLobbyScene() {
   for (Object* t : {start_up_windows::RetryLoginWindow(), setting_windows::SettingTemplate(),
                     setting_windows::NameTemplate(), widgets::YesNoTemplate(),
                     reward_windows::RewardTemplate(), achievement_windows::AchievementTemplate(),
-                    storage_windows::StorageTemplate()})
+                    storage_windows::StorageTemplate(), stage_windows::StageTemplate(),
+                    unit_stage_windows::UnitStageTemplate()})
     if (t) pm.PopupList.push_back(t->Ref());
   for (Object* t : feature_windows::Templates()) pm.PopupList.push_back(t->Ref());
   feature_windows::BindLobbyButtons(canvas);

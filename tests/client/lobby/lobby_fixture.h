@@ -47,6 +47,12 @@ class LobbyWindowTest : public ShellTest {
     const engine::Object* c = o.Find(path);
     return c && c->ActiveSelf();
   }
+  // The kept log, for failure messages.
+  static std::string Log() {
+    std::string out;
+    for (const auto& line : engine::EngineLog::Lines()) out += line.text + "\n";
+    return out;
+  }
   static std::string N0(int64_t v) { return engine::Platform::App().FormatNumber(static_cast<double>(v), 0); }
 };
 
