@@ -11,6 +11,7 @@
 #include "client/lobby/go_instances.h"
 #include "client/lobby/lang.h"
 #include "client/lobby/lobby_manager.h"
+#include "client/lobby/particle_effects_library.h"
 #include "client/lobby/ui_builder.h"
 #include "client/lobby/widgets.h"
 #include "client/lobby/windows/garage_window.h"
@@ -364,10 +365,12 @@ void FactoryItem::CallbackCompleteMake(TransportResult result, const std::string
   Global::User.Achievements = ack->Achievements;
   _factory = ack->Factory;
   _makingComplete = false;
-  if (Object* button = Owner().Find("MakeButton")) SpawnEffect("MagicNovaBlue", *button);
+  Object* button = Owner().Find("MakeButton");
+  if (button) SpawnEffect(EffectId::MagicNovaBlue, *button);
   if (const FactoryBalanceElement* row = Row(_factory.Fid, _factory.Lv)) {
     const bool gold = FIDExtensions::FactoryType(_factory.Fid) == FactoryType::GoldMine;
     Analytics::Reward(gold ? RewardSource::GoldMine : RewardSource::TrainingCamp, row->Product);
+    if (LobbyManager::Instance && button) LobbyManager::Instance->AddTrailEffect(row->Product.Type, button->Position());
   }
   RefreshLobby();
   UpdateUI();
@@ -393,7 +396,7 @@ void FactoryItem::CallbackCompleteUpgrade(TransportResult result, const std::str
   Analytics::UpgradeFactory(FIDExtensions::FactoryType(ack->Factory.Fid), ack->Factory.Lv);
   _factory = ack->Factory;
   _levelupComplete = false;
-  if (Object* button = Owner().Find("LevelUpButton")) SpawnEffect("MagicNovaBlue", *button);
+  if (Object* button = Owner().Find("LevelUpButton")) SpawnEffect(EffectId::MagicNovaBlue, *button);
   UpdateUI();
 }
 
@@ -411,7 +414,7 @@ void FactoryItem::ShowEffect() { StartRoutine(Arrival()); }
 
 t2::engine::Routine FactoryItem::Arrival() {
   co_await t2::engine::WaitSeconds{0.1};
-  SpawnEffect("MagicNovaBlue", Owner());
+  SpawnEffect(EffectId::MagicNovaBlue, Owner());
 }
 
 // ---- FactoryLevelUpWindow ----

@@ -7,7 +7,9 @@
 #include "client/lobby/windows/factory_window.h"
 #include "client/lobby/windows/gacha_window.h"
 #include "client/lobby/windows/garage_window.h"
+#include "client/lobby/windows/shop_window.h"
 #include "client/lobby/windows/unit_detail_window.h"
+#include "client/lobby/windows/user_level_up_window.h"
 #include "client/lobby/windows/window_kit.h"
 #include "platform/engine/object.h"
 
@@ -17,9 +19,11 @@ namespace feature_windows {
 
 std::vector<Object*> Templates() {
   std::vector<Object*> out;
-  for (Object* t : {unit_windows::DetailTemplate(), unit_windows::SkillSelectTemplate(), garage_windows::GarageTemplate(),
+  for (Object* t : {unit_windows::DetailTemplate(), unit_windows::SkillSelectTemplate(), unit_windows::LevelUpTemplate(),
+                    garage_windows::GarageTemplate(),
                     factory_windows::FactoryTemplate(), factory_windows::LevelUpTemplate(), factory_windows::MakeTemplate(),
-                    factory_windows::HqUpgradeTemplate(), gacha_windows::GachaTemplate(), gacha_windows::ProbabilityTemplate()})
+                    factory_windows::HqUpgradeTemplate(), gacha_windows::GachaTemplate(), gacha_windows::ProbabilityTemplate(),
+                    gacha_windows::ResultTemplate(), shop_windows::ShopTemplate(), shop_windows::PurchaseTemplate()})
     if (t) out.push_back(t);
   return out;
 }
@@ -37,6 +41,7 @@ void OpenFromLobby(const char* name) {
 
 void BindLobbyButtons(Object& canvas) {
   window_kit::OnClick(canvas, "Buttons/Factory", [] { OpenFromLobby("FactoryWindow"); });
+  window_kit::OnClick(canvas, "Buttons/Shop", [] { OpenFromLobby("ShopWindow"); });
   if (Object* gacha = canvas.Find("Buttons/Gacha")) {
     gacha->SetActive(true);
     if (auto* rt = gacha->Get<t2::engine::RectTransform>()) rt->anchoredPosition = {310, 170};

@@ -9,7 +9,10 @@
 #include "client/lobby/demo_tank.h"
 #include "client/lobby/go_instances.h"
 #include "client/lobby/lang.h"
+#include "client/lobby/list_layout.h"
 #include "client/lobby/lobby_manager.h"
+#include "client/lobby/reward_window.h"
+#include "client/lobby/particle_effects_library.h"
 #include "client/lobby/ui_builder.h"
 #include "client/lobby/windows/garage_window.h"
 #include "client/lobby/windows/window_kit.h"
@@ -243,6 +246,31 @@ void ProbabilityItem::Init(const UnitGachaElement& element, bool isUnit, zorvo::
     if (auto* bg = Get<Image>()) bg->color = Color{0, 1, 0, 1};
 }
 
+// ---- GachaResultWindow ----
+
+void GachaResultWindow::OnCreated() {
+  if (auto* w = Get<PopupWindow>()) w->OnInitEvent.AddListener([this](const std::any& arg) { OnInit(arg); });
+  window_kit::OnClick(Owner(), "Window/Ok", [this] { Close(*this); });
+}
+
+void GachaResultWindow::OnInit(const std::any& arg) {
+  const auto* rewards = std::any_cast<std::vector<GachaRewardItem>>(&arg);
+  Object* parent = Owner().Find("Window/UnitParent");
+  const Object* tmpl = reward_windows::UnitRewardItemTemplate();
+  if (!rewards || !parent || !tmpl) {
+    Log::Error("GachaResultWindow: no draw results");
+    return;
+  }
+  for (const GachaRewardItem& reward : *rewards) {
+    Object& entry = World::Get().Instantiate(*tmpl, parent);
+    entry.SetActive(true);
+    if (auto* item = entry.Get<UnitRewardItem>()) item->Init(reward);
+    Analytics::UnitReward(RewardSource::Gacha, reward.Uid, reward.Count);
+  }
+  if (auto* layout = parent->Get<ListLayout>()) layout->Arrange();
+  SpawnEffectUnder(EffectId::FireworkBlueCluster, Owner());
+}
+
 // ---- templates ----
 
 namespace gacha_windows {
@@ -305,6 +333,20 @@ Object* GachaTemplate() {
     garage_windows::NationScrollView(box, "SV1", 1600, 800);
     ui::MakeButton(box, "Close", {800, 460}, {90, 90}, "X");
     root.Add<GachaWindow>();
+  });
+}
+
+Object* ResultTemplate() {
+  return ui::PopupTemplate("GachaResultWindow", [](Object& root) {
+    ui::PopupRoot(root);
+    Object& box = ui::Panel(root, "Window", {0, 0}, {1600, 900}, Color{0.12f, 0.12f, 0.18f, 1});
+    Object& parent = ui::Rect(box, "UnitParent", {-780, 400}, {1560, 760});
+    auto& layout = parent.Add<ListLayout>();
+    layout.Cell = {290, 360};
+    layout.Spacing = {20, 20};
+    layout.Columns = 5;
+    ui::MakeButton(box, "Ok", {0, -390}, {300, 90}, "ok", true);
+    root.Add<GachaResultWindow>();
   });
 }
 

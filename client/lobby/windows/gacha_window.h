@@ -90,7 +90,20 @@ class ProbabilityWindow : public t2::engine::Component {
   zorvo::UID _uid = zorvo::UID::NONE;
 };
 
+// The draw's result: one unit entry per reward, each reported once.
+class GachaResultWindow : public t2::engine::Component {
+ public:
+  void OnInit(const std::any& arg);
+
+  std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  std::string TypeName() const override { return "GachaResultWindow"; }
+
+ protected:
+  void OnCreated() override;
+};
+
 namespace gacha_windows {
 t2::engine::Object* GachaTemplate();
 t2::engine::Object* ProbabilityTemplate();
+t2::engine::Object* ResultTemplate();
 }  // namespace gacha_windows

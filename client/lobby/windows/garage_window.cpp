@@ -8,7 +8,9 @@
 #include "client/lobby/demo_tank.h"
 #include "client/lobby/go_instances.h"
 #include "client/lobby/lang.h"
+#include "client/lobby/list_layout.h"
 #include "client/lobby/lobby_manager.h"
+#include "client/lobby/particle_effects_library.h"
 #include "client/lobby/ui_builder.h"
 #include "client/lobby/widgets.h"
 #include "client/lobby/windows/window_kit.h"
@@ -206,7 +208,7 @@ void GarageUnitButton::CheckCurrentUnit() {
       _effect = {};
     } else if (!_effect.Get()) {
       if (Object* pointBar = o.Find("PointBar"))
-        if (Object* effect = SpawnEffectWithoutLifetime("PowerOrbYellow", *pointBar)) {
+        if (Object* effect = SpawnEffectWithoutLifetime(EffectId::PowerOrbYellow, *pointBar)) {
           effect->SetLocalScale({100, 100, 100});
           effect->SetLocalPosition({-150, 0, -1});
           _effect = effect->Ref();
@@ -291,6 +293,7 @@ void UnitMileageItem::CallbackPurchaseMileage(TransportResult result, const std:
   if (!ack) return;
   Global::User.Storage = ack->Storage;
   Global::User.Units[ack->Unit.Uid] = ack->Unit;
+  SpawnEffect(EffectId::MagicNovaBlue, Owner());
   UpdateUI();
   RefreshLobby();
 }
@@ -313,6 +316,7 @@ Object& NationScrollView(Object& parent, std::string name, float width, float he
   Object& sv = ui::Panel(parent, std::move(name), {0, -40}, {width, height}, Color{0.1f, 0.1f, 0.12f, 1});
   auto& scroll = sv.Add<ScrollView>();
   scroll.horizontal = false;
+  sv.Add<ScrollContent>();  // a copy binds its own content
   Object& viewport = ui::Fill(sv, "Viewport");
   const float block = 430 * 4 + 80;  // four rows of cards and a caption
   Object& content = ui::Rect(viewport, "Content", {0, 0}, {width, 2 * block});

@@ -10,6 +10,8 @@
 #include "client/lobby/go_instances.h"
 #include "client/lobby/lang.h"
 #include "client/lobby/lobby_manager.h"
+#include "client/lobby/reward_window.h"
+#include "client/lobby/particle_effects_library.h"
 #include "client/lobby/ui_builder.h"
 #include "client/lobby/widgets.h"
 #include "client/lobby/windows/window_kit.h"
@@ -185,6 +187,7 @@ bool UnitDetailWindow::SkillsUnchanged() const { return _param->Sid1 == _unit.Si
 
 void UnitDetailWindow::OnSelect() {
   if (_unit.Uid == Global::User.CurrentUid && SkillsUnchanged()) {
+    Celebrate(EffectId::MagicNovaBlue, "Window/Select");
     if (DemoTank* demo = Demo()) demo->Clear();
     Finish();
     return;
@@ -192,6 +195,11 @@ void UnitDetailWindow::OnSelect() {
   if (!_previousCurrent) _previousCurrent = Global::User.CurrentUid;
   Global::User.CurrentUid = _unit.Uid;
   SendUpdateUnit();
+  Celebrate(EffectId::MagicNovaBlue, "Window/Select");
+}
+
+void UnitDetailWindow::Celebrate(EffectId effect, std::string_view part) const {
+  if (Object* at = Owner().Find(part)) SpawnEffect(effect, *at);
 }
 
 void UnitDetailWindow::OnClose() {
@@ -241,12 +249,20 @@ void UnitDetailWindow::CallbackUpgradeUnit(TransportResult result, const std::st
   Analytics::UpgradeUnit(ack->Unit.Uid, ack->Unit.Lv, ack->Unit.Plv, Held(ItemType::Gold), Held(ItemType::Exp));
   if (ack->Account.Lv > user.Account.Lv) {
     Analytics::LevelUpUser(ack->Account.Lv, Held(ItemType::Gold), Held(ItemType::Gem), Held(ItemType::Exp));
+    user.Account = ack->Account;
+    RewardParams params;
+    params.Source = RewardSource::UserLevelUp;
+    for (const ItemElement& item : ack->Rewards) params.Rewards.push_back(RewardElement{false, item, -1, 1});
+    if (PopupManager* pm = GoInstances::PopupManager()) pm->Open("UserLevelUpWindow", std::any(std::move(params)));
   }
   user.Account = ack->Account;
   user.Storage = ack->Storage;
   user.Units[ack->Unit.Uid] = ack->Unit;
   user.Achievements = ack->Achievements;
   _unit = ack->Unit;
+  Celebrate(EffectId::MagicNovaBlue, "Window/Upgrade");
+  Celebrate(EffectId::MagicNovaBlue, "Window/Level");
+  Celebrate(EffectId::FireworkYellow, "Window/Upgrade");
   UpdateUI();
 }
 
@@ -268,6 +284,9 @@ void UnitDetailWindow::CallbackPromoteUnit(TransportResult result, const std::st
   // An activation fills empty skill slots from the server's record.
   if (activated) *_param = SkillParam{_unit.Uid, _param->Idx, _unit.Sid1, _unit.Sid2};
   Analytics::Promotion(_unit.Uid, _unit.Lv, _unit.Plv, _unit.Point);
+  Celebrate(EffectId::MagicNovaBlue, "Window/Promotion");
+  Celebrate(EffectId::FireworkYellow, "Window/Promotion");
+  if (_unit.Plv != 0) Celebrate(EffectId::MagicNovaBlue, "Window/Stars");
   UpdateUI();
 }
 

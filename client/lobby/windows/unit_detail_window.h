@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "data/envelope.h"
 #include "data/unit_record.h"
@@ -14,6 +15,7 @@
 namespace t2::engine {
 class Object;
 }
+enum class EffectId : int32_t;
 
 // The skills being edited; the detail window and the chooser share one object, so the chooser's
 // choice is the detail window's without a copy.
@@ -58,6 +60,7 @@ class UnitDetailWindow : public t2::engine::Component {
   void Finish();
   void RestoreFlags();
   bool UpdateValues();
+  void Celebrate(EffectId effect, std::string_view part) const;
 
   ::Unit _unit;
   std::shared_ptr<SkillParam> _param = std::make_shared<SkillParam>();

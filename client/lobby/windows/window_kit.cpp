@@ -6,6 +6,7 @@
 #include "client/lobby/common/popup_window.h"
 #include "client/lobby/go_instances.h"
 #include "client/lobby/lobby_manager.h"
+#include "client/lobby/particle_effects_library.h"
 #include "platform/engine/app_info.h"
 #include "platform/engine/platform.h"
 #include "platform/engine/world.h"
@@ -77,19 +78,18 @@ t2::engine::Object* UnitModel(Object& parent, zorvo::UID uid, t2::engine::Vec3 l
   return &model;
 }
 
-Object* SpawnEffectWithoutLifetime(std::string_view effect, Object& parent) {
-  Object& o = t2::engine::World::Get().CreateObject("PE_" + std::string(effect), &parent);
-  o.SetActive(true);
-  return &o;
+Object* SpawnEffectWithoutLifetime(EffectId effect, Object& parent) {
+  ParticleEffectsLibrary* library = ParticleEffectsLibrary::GlobalAccess;
+  return library ? library->SpawnParticleEffectWithoutLifttime(effect, parent) : nullptr;
 }
 
-void SpawnEffect(std::string_view effect, const Object& at) {
-  constexpr double LIFETIME = 1.0;
-  auto& world = t2::engine::World::Get();
-  Object& o = world.CreateObject("PE_" + std::string(effect));
-  o.SetActive(true);
-  o.SetPosition(at.Position());
-  world.Destroy(&o, LIFETIME);
+void SpawnEffectUnder(EffectId effect, Object& parent) {
+  if (ParticleEffectsLibrary* library = ParticleEffectsLibrary::GlobalAccess) library->SpawnParticleEffect(effect, parent);
+}
+
+void SpawnEffect(EffectId effect, const Object& at) {
+  if (ParticleEffectsLibrary* library = ParticleEffectsLibrary::GlobalAccess)
+    library->SpawnParticleEffect(effect, at.Position());
 }
 
 std::string Duration(std::chrono::minutes duration) {

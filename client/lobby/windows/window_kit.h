@@ -87,15 +87,19 @@ t2::engine::Object* UnitModel(t2::engine::Object& parent, zorvo::UID uid, t2::en
 std::optional<std::string> TierText(zorvo::UID uid);
 }  // namespace window_kit
 
+enum class EffectId : int32_t;
+
 namespace window_kit {
-// A celebration effect of the lobby under `parent`, left for the caller to end; its object is
-// named "PE_" and the effect's name.
-t2::engine::Object* SpawnEffectWithoutLifetime(std::string_view effect, t2::engine::Object& parent);
+// A celebration effect of the lobby under `parent`, left for the caller to end; null when the
+// scene has no effects library.
+t2::engine::Object* SpawnEffectWithoutLifetime(EffectId effect, t2::engine::Object& parent);
+// A celebration effect under `parent`, gone after its lifetime.
+void SpawnEffectUnder(EffectId effect, t2::engine::Object& parent);
 }  // namespace window_kit
 
 namespace window_kit {
 // A celebration effect of the lobby at `at`'s position, gone after its lifetime.
-void SpawnEffect(std::string_view effect, const t2::engine::Object& at);
+void SpawnEffect(EffectId effect, const t2::engine::Object& at);
 // `duration` in whole seconds as the lobby shows times (style Simple).
 std::string Duration(std::chrono::minutes duration);
 }  // namespace window_kit

@@ -8,6 +8,7 @@
 #include "backend/static_data.h"
 #include "client/lobby/lang.h"
 #include "client/lobby/lobby_manager.h"
+#include "client/lobby/reward_window.h"
 #include "client/lobby/windows/economy_fixture.h"
 #include "client/lobby/windows/garage_window.h"
 
@@ -139,6 +140,21 @@ TEST_F(GachaWindowsTest, DrawsAreCheckedAgainstTheGemsAndSendTheNumberOfDraws) {
     EXPECT_EQ(record.Achievements.at(AchievementType::DrawGacha).Count,
               before.Achievements.at(AchievementType::DrawGacha).Count + c.count);
     EXPECT_EQ(TextAt("Canvas/Resources/Gem/Text"), "0");
+    // The result shows what the server's record now holds.
+    ASSERT_NE(Popup("GachaResultWindow"), nullptr);
+    const auto entries = World().FindComponents<UnitRewardItem>();
+    ASSERT_EQ(entries.size(), static_cast<size_t>(c.count));
+    for (const UnitRewardItem* entry : entries) {
+      const GachaRewardItem& got = entry->Item();
+      const ::Unit& unit = record.Units.at(got.Uid);
+      if (got.IsPoint) {
+        EXPECT_GE(unit.Point, got.Count) << zorvo::Name(got.Uid);
+      } else if (got.Mileage == 0) {
+        EXPECT_GE(unit.Lv, 1) << zorvo::Name(got.Uid);
+      }
+    }
+    ASSERT_TRUE(Press("Canvas/GachaResultWindow(Clone)/Window/Ok"));
+    EXPECT_EQ(Popup("GachaResultWindow"), nullptr);
   }
 }
 

@@ -7,7 +7,11 @@
 #include "client/lobby/common/popup_window.h"
 #include "client/lobby/go_instances.h"
 #include "client/lobby/lang.h"
+#include "client/lobby/reward_window.h"
 #include "client/lobby/widgets.h"
+#include "platform/services/analytics_service.h"
+#include "platform/services/services.h"
+#include "client/lobby/demo_tank.h"
 #include "client/lobby/lobby_manager.h"
 #include "client/lobby/windows/economy_fixture.h"
 #include "client/lobby/windows/garage_window.h"
@@ -117,6 +121,36 @@ TEST_F(UnitWindowsTest, AnUpgradeSpendsTheRowsCostAndARestartShowsTheServersReco
   ASSERT_TRUE(OpenCurrent());
   EXPECT_EQ(TextAt(At("Level")), "2");
   EXPECT_EQ(TextAt("Canvas/Header/UnitLevel"), Lang::Get("lv") + " 2");
+}
+
+TEST_F(UnitWindowsTest, AnUpgradeThatRaisesTheAccountLevelShowsItsRewardsOnce) {
+  const auto& next = Global::Static.UserBalanceTable[2];
+  Put([&](User& u) {
+    Rich(u);
+    u.Account.Exp = next.RequiredExp - 1;
+  });
+  ASSERT_TRUE(OpenCurrent());
+  const int32_t gem = Held(ItemType::Gem);
+  ASSERT_TRUE(Press(At("Upgrade")));
+  Settle();
+  ASSERT_NE(Popup("UserLevelUpWindow"), nullptr);
+  EXPECT_EQ(Record().Account.Lv, 2);
+  EXPECT_EQ(PopupText("UserLevelUpWindow", "Window/Message"), "2");
+  EXPECT_EQ(World().FindComponents<RewardItem>().size(), next.Rewards.size());
+  size_t reported = 0;
+  for (const auto& e : services::Services::LocalAnalytics()->Events())
+    if (e.name == "Reward")
+      if (const auto* source = e.Find("Source"))
+        reported += std::get<services::AnalyticsEnum>(*source).name == "UserLevelUp";
+  EXPECT_EQ(reported, next.Rewards.size()) << "each reward once";
+  EXPECT_EQ(Held(ItemType::Gem), Record().Storage.at(ItemType::Gem));
+  EXPECT_GT(Held(ItemType::Gem), gem);
+  EXPECT_EQ(TextAt(At("Level")), "2") << "the details refreshed after the popup opened";
+  EXPECT_EQ(GoInstances::DemoTank()->Tank(), nullptr) << "the popup hides the preview";
+  ASSERT_TRUE(Press("Canvas/UserLevelUpWindow(Clone)/Window/Ok"));
+  EXPECT_EQ(Popup("UserLevelUpWindow"), nullptr);
+  EXPECT_EQ(GoInstances::DemoTank()->Uid, Global::User.CurrentUid) << "and brings it back";
+  EXPECT_EQ(TextAt("Canvas/Header/Level"), "2");
 }
 
 TEST_F(UnitWindowsTest, ASecondUpgradePressBeforeTheReplySendsNothing) {
