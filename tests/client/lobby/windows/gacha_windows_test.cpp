@@ -64,6 +64,8 @@ TEST_F(GachaWindowsTest, TheGroupsShowTheGeneralCardAndTheFeaturedOffersWithThei
 
 TEST_F(GachaWindowsTest, AFeaturedGroupWhoseEndPassesWhileOpenHidesWithinAFrame) {
   const DateTime end = Global::Static.GachaTable.at(zorvo::UID::G_Tiger).EndDate;
+  // A player nine hours ahead of UTC: the offer still ends at its UTC time, as the server has it.
+  Put([](User& u) { u.Account.UtcOffset = 9; });
   clock_->SetMicros((end - std::chrono::seconds(2)).UnixMs() * 1000);
   Frame();
   ASSERT_TRUE(Open());
