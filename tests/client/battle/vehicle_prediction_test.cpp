@@ -1,11 +1,13 @@
 // The own vehicle's prediction from the move stick: speed gained on the 30 Hz step whatever the
 // frame rate (plain, with engine fire, with fast move), backing up past 135 degrees from a stop,
-// coasting with the requests still saying "moving", and the sandbag skill holding the hull.
+// coasting with the requests still saying "moving", the sandbag skill holding the hull, and walls of
+// the local collision map that stop or slide it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
+#include "client/battle/local_tile_map.h"
 #include "client/battle/view_common.h"
 #include "vehicle_fixture.h"
 
@@ -167,6 +169,43 @@ TEST_F(VehiclePredictionTest, SandbagsStopTheHullWhileOnlyTheTurretFollowsTheAim
   EXPECT_FALSE(v->SandbagSkill());
   EXPECT_GT(v->CurSpeed(), 0);
   EXPECT_NE(HullMapAngle(*v), hull);
+}
+
+}  // namespace
+
+namespace {
+
+class VehicleWallTest : public t2::test::VehicleTest {};
+
+TEST_F(VehicleWallTest, AWallAheadStopsTheVehicleAndAnAngledStickSlidesItAlong) {
+  StartVehicle();
+  TurretVehicleController* v = Vehicle();
+  ASSERT_NE(v, nullptr);
+  LocalTileMap* map = LocalTileMap::Instance();
+  // A row of bunkers two tiles ahead, across x -500..500.
+  for (int i = 0; i < 11; ++i)
+    ASSERT_NE(map->CreateUnit(400 + i, static_cast<uint16_t>(zorvo::UID::MGBunker), 0,
+                              t2::Vector(-500 + 100 * i, 200), {}),
+              nullptr);
+  HoldMove(90);
+  Run(2.0, 60);
+  const LocalUnit* body = map->Find(ME);
+  ASSERT_NE(body, nullptr);
+  EXPECT_LT(v->Y(), 200);  // short of the wall's tiles
+  EXPECT_GT(v->Y(), 150);
+  const int32_t stopped = v->Y();
+  Run(0.5, 60);
+  EXPECT_EQ(v->Y(), stopped);
+  // Angled into the wall: x runs on along it, y stays (up to the tile's corner, where the grid's
+  // diagonal rule holds it).
+  HoldMove(45);
+  Run(1.5, 60);
+  EXPECT_GT(v->X(), 60);
+  EXPECT_LT(v->X(), 100);
+  EXPECT_EQ(v->Y(), stopped);
+  // The transform stands where the body is.
+  EXPECT_EQ(v->X(), body->_pos._x);
+  EXPECT_EQ(v->Y(), body->_pos._y);
 }
 
 }  // namespace
