@@ -65,7 +65,7 @@ void GameScene::Build() {
   world.CreateObject("IoServerLocal").Add<IoServerLocal>();
   world.CreateObject("MyPool").Add<MyPool>();
   world.CreateObject("FPSDisplay").Add<FPSDisplay>();
-  world.CreateObject("SoundManager").Add<SoundManager>();
+  SoundManager& sound = world.CreateObject("SoundManager").Add<SoundManager>();
   world.CreateObject("SightManager").Add<SightManager>();
 
   Object& canvas = world.CreateObject("Canvas");
@@ -78,7 +78,9 @@ void GameScene::Build() {
   SkillJoystick& skill2 = BuildStick<SkillJoystick>(canvas, RightStick("SkillJoystick2", {-220, 560}, 140, 0.2f, 3));
   session.SetSticks(&left, &right, &skill1, &skill2);
 
-  IoCamera2::BuildRig();
+  // Earshot is measured from the rig's root, which stands on the own vehicle; the camera itself
+  // hangs more than the 10-unit earshot back and above it.
+  sound.SetCamera(IoCamera2::BuildRig().OwnerRef());
   Object& light = world.CreateObject("Directional Light");
   light.Add<t2::engine::Light>().kind = t2::engine::Light::Kind::Directional;
   light.SetEulerAngles({50, -30, 0});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/battle/air_bomb.h"
 #include "client/battle/camera_shake.h"
 #include "client/battle/game_manager.h"
 #include "client/battle/game_ui.h"
@@ -11,13 +12,17 @@
 #include "client/battle/local_tile_map.h"
 #include "client/battle/match_info.h"
 #include "client/battle/my_pool.h"
+#include "client/battle/projectile_spawner.h"
 #include "client/battle/rebounder.h"
 #include "client/battle/res.h"
 #include "client/battle/sight_manager.h"
+#include "client/battle/skill_effects.h"
 #include "client/battle/sound_manager.h"
 #include "client/battle/str.h"
 #include "client/battle/throw_object.h"
+#include "client/battle/thrower_controller.h"
 #include "client/battle/unit_labels.h"
+#include "client/battle/vehicle_effects.h"
 #include "client/battle/view_common.h"
 #include "client/battle/view_impl.h"
 #include "sim/data/game_impl.h"
@@ -94,6 +99,9 @@ void TurretVehicleController::Init(const ioengine::Unit& unit, const ioengine::U
       SetSkillFireGuide(*guide, *skill, (slot == 1 ? _skillJoystick1 : _skillJoystick2).Get());
     }
   }
+  if (!_brownSmoke)
+    if (BrownSmoke* dust = BrownSmoke::Create(Owner())) _brownSmoke = dust->RefAs<BrownSmoke>();
+  if (BrownSmoke* dust = _brownSmoke.Get()) dust->Stop();
   _oldPos = Owner().Position();
   _curSpeed = 0;
   _moveState = MOVE_STATE::STOP;
@@ -208,9 +216,12 @@ void TurretVehicleController::CheckState(Vec3 pos, Vec3 oldPos) {
   const MOVE_STATE next = Vec3::Distance(pos, oldPos) <= MOVE_EPSILON ? MOVE_STATE::STOP : MOVE_STATE::MOVE;
   if (next != _moveState) {
     SoundManager* sound = SoundManager::Instance();
+    BrownSmoke* dust = _brownSmoke.Get();
     if (next == MOVE_STATE::MOVE) {
+      if (dust) dust->Play();
       if (_me && sound) sound->PlaySingleton(SOUND_ID::TANK_MOVE, pos);
     } else {
+      if (dust) dust->Stop();
       if (_me && sound) sound->StopSingleton(SOUND_ID::TANK_MOVE, pos);
     }
     _moveState = next;
@@ -391,6 +402,8 @@ Object* TurretVehicleController::FirePoint(int index) const {
 }
 
 UnitView2* TurretVehicleController::Label() const { return _unitView.Get(); }
+BrownSmoke* TurretVehicleController::Dust() const { return _brownSmoke.Get(); }
+EngineFire* TurretVehicleController::EngineFireEffect() const { return _engineFire.Get(); }
 
 const FireGuide* TurretVehicleController::SkillFireGuide(int slot) const {
   const auto& g = slot == 1 ? _fireGuideSkill1 : _fireGuideSkill2;
@@ -408,6 +421,13 @@ void TurretVehicleController::ProcessGame(uint32_t seq, const ioengine::Unit& un
   const bool conceal = (bits & GameImpl::STATE_BIT_CONCEAL) != 0;
   const bool wasConceal = (_state & GameImpl::STATE_BIT_CONCEAL) != 0;
   UnitView2* view = _unitView.Get();
+  if (fire && !wasFire) {
+    if (!_engineFire)
+      if (EngineFire* e = EngineFire::Create(Owner())) _engineFire = e->RefAs<EngineFire>();
+    if (EngineFire* e = _engineFire.Get()) e->Play();
+  } else if (!fire && wasFire) {
+    if (EngineFire* e = _engineFire.Get()) e->Stop();
+  }
   if (fire != wasFire && view) view->ShowEngineFire(fire);
   if (conceal != wasConceal && view) view->ShowConceal(conceal);
   _state = bits;
@@ -427,8 +447,8 @@ void TurretVehicleController::PlayMuzzle(Object* at, const Object* muzzle) {
 }
 
 void TurretVehicleController::SpawnProjectile(Object* firePoint, const ioengine::Action& action) {
-  (void)firePoint;
-  (void)action;
+  if (!firePoint) return;
+  if (ProjectileSpawner* spawner = firePoint->Get<ProjectileSpawner>()) spawner->Spawn(Owner(), *firePoint, action);
 }
 
 void TurretVehicleController::Fire(Object* firePoint, const Object* muzzle, const ioengine::Action& action) {
@@ -461,6 +481,8 @@ void TurretVehicleController::ProcessAction(const ioengine::Action& action) {
     case ATTACK_TYPE::SKILL_QUICKRELOAD: StartSkill(SID::QUICKRELOAD, type); break;
     case ATTACK_TYPE::SKILL_RECON: StartSkill(SID::RECON, type); break;
     case ATTACK_TYPE::SKILL_FASTMOVE: StartSkill(SID::FASTMOVE, type); break;
+    case ATTACK_TYPE::SKILL_SMOKE: ThrowSmoke(action); break;
+    case ATTACK_TYPE::SKILL_MINE: ThrowMine(action); break;
     default: break;
   }
 }
@@ -470,7 +492,27 @@ t2::engine::Routine TurretVehicleController::AirBombRun(ioengine::Action action,
   DropAirBomb(action);
 }
 
-void TurretVehicleController::DropAirBomb(ioengine::Action action) { (void)action; }
+void TurretVehicleController::DropAirBomb(ioengine::Action action) {
+  const Vec3 at = ViewCommon::ToVector3(action.targetX, action.targetY, 0);
+  Object* strike = MyPool::Instantiate(Res::GetTemplate(Str::AirBomb), at, Quat::Identity());
+  AirBomb* bomb = strike ? strike->Get<AirBomb>() : nullptr;
+  if (!bomb) return;
+  bomb->Init(_stat ? _stat->nation : zorvo::NATION::N, _side, Owner().Position());
+}
+
+void TurretVehicleController::ThrowSmoke(const ioengine::Action& action) {
+  const zorvo::SkillStat* skill = GameImpl::GetSkillStat(SID::SMOKE);
+  Object* smoke = MyPool::Instantiate(Res::GetTemplate(Str::Smoke), Owner().Position(), Quat::Identity());
+  if (SmokeController* c = smoke ? smoke->Get<SmokeController>() : nullptr)
+    c->Init(ViewCommon::ToVector3(action.targetX, action.targetY, 0),
+            skill ? static_cast<float>(skill->duration) / 1000 : 0);
+}
+
+void TurretVehicleController::ThrowMine(const ioengine::Action& action) {
+  Object* mine = MyPool::Instantiate(Res::GetTemplate(Str::Mine), Owner().Position(), Quat::Identity());
+  if (MineController* c = mine ? mine->Get<MineController>() : nullptr)
+    c->Init(ViewCommon::ToVector3(action.targetX, action.targetY, 0));
+}
 
 int TurretVehicleController::SkillSlot(SID sid) const { return MatchInfo::skillId1() == sid ? 1 : 2; }
 
@@ -485,6 +527,7 @@ t2::engine::Routine TurretVehicleController::SkillRun(SID sid, uint8_t type, flo
   switch (static_cast<ATTACK_TYPE>(type)) {
     case ATTACK_TYPE::SKILL_SANDBAG:
       if (own) _sandbagSkill = true;
+      SandbagEffectController::Create(_id, Owner());
       break;
     case ATTACK_TYPE::SKILL_QUICKRELOAD:
       if (own) _quickReloadSkill = true;
@@ -562,8 +605,11 @@ void TurretVehicleController::Die() {
     if (!point) continue;
     while (point->ChildCount() > 0) point->Child(point->ChildCount() - 1)->SetParent(nullptr, true);
   }
+  Object* fire = MyPool::Instantiate(Res::GetTemplate(Str::VehicleFire), pos, hull.Rotation());
+  if (FollowController* follow = fire ? fire->Get<FollowController>() : nullptr) follow->Init(hull);
   ThrowDebris();
   if (CameraShake* shake = CameraShake::Instance()) shake->ShakeTiny(pos);
+  if (BrownSmoke* dust = _brownSmoke.Get()) dust->Release();
   if (SoundManager* sound = SoundManager::Instance()) sound->Play(SOUND_ID::TANK_DIE, pos);
   if (LocalTileMap* map = LocalTileMap::Instance()) map->DestroyUnit(_id);
 }

@@ -76,6 +76,8 @@ class TurretVehicleController : public UnitController {
   t2::engine::Object* Turret() const { return _turretTr.Get(); }
   t2::engine::Object* FirePoint(int index) const;
   UnitView2* Label() const;
+  BrownSmoke* Dust() const;
+  EngineFire* EngineFireEffect() const;
   JoystickGuide* Guide() const { return _joystickGuide.Get(); }
   const FireGuide* MainFireGuide() const { return _fireGuide ? &*_fireGuide : nullptr; }
   const FireGuide* SkillFireGuide(int slot) const;
@@ -154,6 +156,8 @@ class TurretVehicleController : public UnitController {
   void Aim(uint8_t attackId, uint16_t attackDirection);
   void LookCamera(uint8_t attackId, const zorvo::SkillStat* skill, uint16_t attackDirection);
   void DropAirBomb(ioengine::Action action);
+  void ThrowSmoke(const ioengine::Action& action);
+  void ThrowMine(const ioengine::Action& action);
   void StartSkill(zorvo::SID sid, uint8_t type);
   // Leaves what the own vehicle's sequences switched on (show-all, wide view) as at the start.
   void UndoSkillViews();
