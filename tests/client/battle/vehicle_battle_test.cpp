@@ -10,7 +10,10 @@
 #include <optional>
 
 #include "client/battle/camera_shake.h"
+#include "client/battle/joystick.h"
 #include "client/battle/my_pool.h"
+#include "client/battle/projectile_controller.h"
+#include "client/battle/view_impl.h"
 #include "client/battle/res.h"
 #include "client/battle/sound_object.h"
 #include "client/battle/str.h"
@@ -20,6 +23,7 @@
 #include "sim/game_loop.h"
 #include "sim/modes/game_mode.h"
 #include "sim/units/base_unit.h"
+#include "effects_fixture.h"
 #include "vehicle_fixture.h"
 
 using t2::engine::Object;
@@ -31,7 +35,7 @@ namespace {
 class VehicleBattleTest : public VehicleTest {
  protected:
   // withTent: one repair tent of the own side, so that snapshots go on while the own unit is gone.
-  void StartBattle(int lives = -1, bool withTent = false) {
+  void StartBattle(int lives = -1, bool withTent = false, zorvo::SID sid1 = zorvo::SID::NONE) {
     zorvo::GameMission mission = QuietMission(zorvo::GAME_MISSION::KILL_TANK, -1, -1, lives);
     if (withTent) {
       zorvo::GameMissionUnit tent;
@@ -40,7 +44,7 @@ class VehicleBattleTest : public VehicleTest {
       tent.ratio = -1;
       mission.downUnits.push_back(tent);
     }
-    StartLocal(mission);
+    StartLocal(mission, zorvo::GAME_MODE::IO, sid1);
     ASSERT_TRUE(ReachFirstSnapshot()) << LogText();
     ASSERT_TRUE(StepUntil([&] { return Vehicle() != nullptr; }, 60)) << LogText();
   }
@@ -193,6 +197,55 @@ TEST_F(VehicleBattleTest, KilledWithALifeLeftItDiesOnceLeavesWithItsUnitAndStart
   // The spent lives end the battle instead.
   EXPECT_NE(Session()->State(), GameManager::STATE::START);
   EXPECT_NE(Session()->State(), GameManager::STATE::STARTING);
+}
+
+// The player's unit carries the armour-piercing shot in its first skill slot.
+class VehicleFireTest : public VehicleBattleTest {
+ protected:
+  VehicleFireTest() { ownedUnits.front().Sid1 = zorvo::SID::AP; }
+};
+
+TEST_F(VehicleFireTest, APressedFireStickBecomesAPooledShotFlyingForTheSharedFlightTime) {
+  StartBattle(-1, false, zorvo::SID::AP);
+  TurretVehicleController* v = Vehicle();
+  ASSERT_NE(v, nullptr);
+  StepSeconds(2);
+  ASSERT_FLOAT_EQ(v->CooldownFill(), 1);
+  const size_t flashes = Copies(Str::CannonShot);
+  const size_t debris = Copies(Str::CannonDebris);
+  const auto fire = [&](Joystick& stick, const std::string& shell) {
+    stick.Hold({1, 0}, 1.5f);
+    StepSeconds(0.2);
+    stick.Release();
+    return StepUntil([&] { return !InUseCopies(shell).empty(); }, 90);
+  };
+  ASSERT_TRUE(fire(*Session()->RightJoystick(), Str::CannonProjectile)) << LogText();
+  // The shot: the muzzle flash, the cannon sound, the bar restarting, a shell flying its time.
+  EXPECT_EQ(Copies(Str::CannonShot), flashes + 1);
+  EXPECT_LT(v->CooldownFill(), 0.2f);
+  int cannonSounds = 0;
+  for (const HeardSound& h : HeardSounds()) cannonSounds += h.clip.find("gun_tank_cannon_turret_shot") != std::string::npos;
+  EXPECT_EQ(cannonSounds, 1);
+  Object* shell = InUseCopies(Str::CannonProjectile).front();
+  auto* flight = shell->Get<GunProjectileController>();
+  const Vec3 from = v->FirePoint(1)->Position();
+  const float expected = ViewImpl::GetElapsed(from, flight->Destination(), 4);
+  ASSERT_GT(expected, 0.05f);
+  const double start = World().Time().time;
+  ASSERT_TRUE(StepUntil([&] { return !shell->ActiveSelf(); }, 300));
+  EXPECT_NEAR(World().Time().time - start, expected, 2.5 / 60);
+  EXPECT_EQ(Copies(Str::CannonDebris), debris + 1);
+  // A cannon skill fires its own shell and leaves the bar alone.
+  ASSERT_TRUE(StepUntil([&] { return Session()->SkillJoystick1()->IsEnabled(); }, 20 * 60)) << LogText();
+  const float fill = v->CooldownFill();
+  ASSERT_TRUE(fire(*Session()->SkillJoystick1(), Str::CannonSkillProjectile)) << LogText();
+  EXPECT_GE(v->CooldownFill(), fill);
+  // With the pools warm the next main shot makes no new copy.
+  StepSeconds(2);
+  const size_t shells = Copies(Str::CannonProjectile);
+  ASSERT_TRUE(fire(*Session()->RightJoystick(), Str::CannonProjectile)) << LogText();
+  EXPECT_EQ(Copies(Str::CannonProjectile), shells);
+  EXPECT_EQ(Copies(Str::CannonShot), flashes + 1);
 }
 
 }  // namespace
