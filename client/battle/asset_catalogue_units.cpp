@@ -193,6 +193,8 @@ void AddSpawners(Object& o, UID uid, bool vehicle) {
     if (name.starts_with("FirePoint") && !name.ends_with("_B")) {
       ProjectileSpawner::TYPE type = main;
       if (name == "FirePoint2") type = ProjectileSpawner::TYPE::GUN5;
+      // Its second point is the small turret's cannon, not a machine gun.
+      if (name == "FirePoint2" && uid == UID::U_Lee) type = ProjectileSpawner::TYPE::CANNON;
       if (name == "FirePoint3" || name == "FirePoint4") type = ProjectileSpawner::TYPE::ROCKET;
       if (vehicle || name != "FirePoint2") child->Add<ProjectileSpawner>(type);
     }
