@@ -183,30 +183,36 @@ void AddPresenter(Object& root, UID uid) {
   else root.Add<UnitController>();
 }
 
-// Fire points shoot through a spawner: the first with the unit's main weapon, a vehicle's second
-// one is its machine gun, rocket rails fire rockets; a squad's second point is only a back-blast.
-void AddSpawners(Object& o, UID uid, bool vehicle) {
-  const zorvo::Stat* stat = GameImpl::GetStat(uid);
-  const auto main = stat ? ProjectileSpawner::TypeFor(static_cast<uint8_t>(stat->attackType)) : ProjectileSpawner::TYPE::GUN;
+// Fire points shoot through a spawner: the first with the unit's main weapon (a squad's automatic
+// weapons are submachine guns, a bunker's a machine gun), a vehicle's second one is its machine
+// gun, rocket rails fire rockets; a squad's second point is only a back-blast.
+void AddSpawners(Object& o, ProjectileSpawner::TYPE main, bool vehicle) {
   for (Object* child : o.Children()) {
     const std::string& name = child->Name();
-    if (name.starts_with("FirePoint") && !name.ends_with("_B")) {
+    if (name.starts_with("FirePoint") && !name.ends_with("_B") && (vehicle || name != "FirePoint2")) {
       ProjectileSpawner::TYPE type = main;
       if (name == "FirePoint2") type = ProjectileSpawner::TYPE::GUN5;
       // Its second point is the small turret's cannon, not a machine gun.
       if (name == "FirePoint2" && uid == UID::U_Lee) type = ProjectileSpawner::TYPE::CANNON;
       if (name == "FirePoint3" || name == "FirePoint4") type = ProjectileSpawner::TYPE::ROCKET;
-      if (vehicle || name != "FirePoint2") child->Add<ProjectileSpawner>(type);
+      child->Add<ProjectileSpawner>(type);
     }
-    AddSpawners(*child, uid, vehicle);
+    AddSpawners(*child, main, vehicle);
   }
+}
+
+void AddSpawners(Object& root, UID uid, bool vehicle, bool squad) {
+  const zorvo::Stat* stat = GameImpl::GetStat(uid);
+  auto main = stat ? ProjectileSpawner::TypeFor(static_cast<uint8_t>(stat->attackType)) : ProjectileSpawner::TYPE::GUN;
+  if (squad && main == ProjectileSpawner::TYPE::GUN5) main = ProjectileSpawner::TYPE::GUN3;
+  AddSpawners(root, main, vehicle);
 }
 
 void RegisterUnit(UID uid, void (*build)(Object&, UID)) {
   const std::string path = std::string(Res::PREFABS) + std::string(Res::UnitFolder(uid)) + std::string(zorvo::Name(uid));
   Resources::RegisterTemplate(path, [uid, build](Object& root) {
     build(root, uid);
-    AddSpawners(root, uid, build == BuildVehicle);
+    AddSpawners(root, uid, build == BuildVehicle, build == BuildSquad);
     AddPresenter(root, uid);
   });
 }

@@ -2,15 +2,22 @@
 // effects, shadows, propellers, replayable fire, crater requests, craters and the soft rock.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "client/battle/air_bomb.h"
 #include "client/battle/asset_catalogue.h"
+#include "client/battle/ballistic_controller.h"
 #include "client/battle/bomb_crater_controller.h"
 #include "client/battle/effect_components.h"
+#include "client/battle/projectile_controller.h"
+#include "client/battle/projectile_spawner.h"
 #include "client/battle/rebounder.h"
 #include "client/battle/skill_effects.h"
 #include "client/battle/str.h"
+#include "client/battle/thrower_controller.h"
 #include "client/battle/vehicle_effects.h"
 #include "effects_fixture.h"
 #include "platform/engine/renderers.h"
@@ -236,6 +243,106 @@ TEST_F(EffectComponentsTest, TheSoftRockIsJitteredPerCopyAndEndsAtRest) {
   Frames(12, 0.05);
   EXPECT_FALSE(rock.Active());
   EXPECT_LT(engine::Quat::Angle(rest, model.LocalRotation()), 0.01f);
+}
+
+TEST_F(EffectComponentsTest, EachViewTemplateCarriesItsComponent) {
+  using B = BallisticController::TYPE;
+  const auto ballistic = [](B type) {
+    return [type](const engine::Object& t) {
+      const auto* b = t.Get<BallisticController>();
+      return b && b->Type() == type;
+    };
+  };
+  const auto has = []<class T>(T*) { return [](const engine::Object& t) { return t.Get<T>() != nullptr; }; };
+  const auto crater = [](const engine::Object& t) {
+    const auto* e = t.Get<ExplosionController>();
+    return e && e->CreatesCrater();
+  };
+  const struct {
+    const std::string* name;
+    std::function<bool(const engine::Object&)> carries;
+  } cases[] = {
+      {&Str::GunProjectile, has(static_cast<GunProjectileController*>(nullptr))},
+      {&Str::CannonProjectile, has(static_cast<CannonProjectileController*>(nullptr))},
+      {&Str::CannonSkillProjectile, has(static_cast<CannonProjectileController*>(nullptr))},
+      {&Str::RocketProjectile, has(static_cast<RocketProjectileController*>(nullptr))},
+      {&Str::CannonBallistic, ballistic(B::MORTAR)},
+      {&Str::CannonHalfBallistic, ballistic(B::HALF)},
+      {&Str::CannonSkillBallistic, ballistic(B::HOWITZER)},
+      {&Str::AirBomb, has(static_cast<AirBomb*>(nullptr))},
+      {&Str::Mine, has(static_cast<MineController*>(nullptr))},
+      {&Str::Smoke, has(static_cast<SmokeController*>(nullptr))},
+      {&Str::SandbagEffect, has(static_cast<SandbagEffectController*>(nullptr))},
+      {&Str::QuickReloadEffect, has(static_cast<QuickReloadEffectController*>(nullptr))},
+      {&Str::VehicleFire, has(static_cast<FollowController*>(nullptr))},
+      {&Str::BrownSmoke, has(static_cast<BrownSmoke*>(nullptr))},
+      {&Str::EngineFire, has(static_cast<EngineFire*>(nullptr))},
+      {&Str::BombCrater, has(static_cast<BombCraterController*>(nullptr))},
+      {&Str::HowitzerDebris, crater},
+      {&Str::BombDebris, crater},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(*c.name);
+    EXPECT_TRUE(c.carries(Template(*c.name)));
+  }
+  EXPECT_EQ(Template(Str::CannonDebris).Get<ExplosionController>(), nullptr);
+  for (const char* plane : {"Fighter/U/Propeller", "Fighter/G/Propeller", "Fighter/S/Propeller"})
+    EXPECT_NE(Template(Str::AirBomb).Find(plane)->Get<Propeller>(), nullptr) << plane;
+}
+
+TEST_F(EffectComponentsTest, FirePointsCarryTheSpawnerOfTheirWeapon) {
+  using T = ProjectileSpawner::TYPE;
+  using zorvo::UID;
+  const struct {
+    UID uid;
+    const char* path;
+    std::optional<T> type;
+  } cases[] = {
+      {UID::U_M1, "Soldier1/FirePoint", T::GUN},
+      {UID::U_THOMPSON, "Soldier4/FirePoint", T::GUN3},
+      {UID::U_BAZOOKA, "Soldier1/FirePoint", T::ROCKET},
+      {UID::U_BAZOOKA, "Soldier1/FirePoint2", std::nullopt},
+      {UID::MGBunker, "Model/Turret/FirePoint", T::GUN5},
+      {UID::CannonBunker, "Model/Turret/FirePoint", T::CANNON},
+      {UID::U_Sherman, "Model/Turret/FirePoint1", T::CANNON},
+      {UID::U_Sherman, "Model/Turret/FirePoint2", T::GUN5},
+      {UID::U_Priest, "Model/FirePoint1", T::HOWITZER},
+      {UID::U_Firefly, "Model/Turret/FirePoint3", T::ROCKET},
+      {UID::U_Firefly, "Model/Turret/FirePoint3_B", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(zorvo::Name(c.uid)) + " " + c.path);
+    const engine::Object* t = Res::GetTemplate(c.uid);
+    ASSERT_NE(t, nullptr);
+    const engine::Object* fp = t->Find(c.path);
+    ASSERT_NE(fp, nullptr);
+    const auto* spawner = fp->Get<ProjectileSpawner>();
+    ASSERT_EQ(spawner != nullptr, c.type.has_value());
+    if (spawner) EXPECT_EQ(spawner->Type(), *c.type);
+  }
+}
+
+TEST_F(EffectComponentsTest, AFadingSoundRisesAndFallsInTenthsAndStopsAtSilence) {
+  const engine::AudioClip clip = SoundManager::LoadAudioClip("WarAmbience02");
+  ASSERT_TRUE(clip.IsValid());
+  FadeSoundObject fade(clip, 0.5f, true);
+  engine::AudioSource* a = fade.Audio();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->volume, 0);
+  fade.Play();
+  EXPECT_FALSE(a->IsPlaying()) << "only the updates play it";
+  fade.Update();
+  EXPECT_TRUE(a->IsPlaying());
+  EXPECT_NEAR(a->volume, 0.05f, 1e-6f);
+  for (int i = 0; i < 15; ++i) fade.Update();
+  EXPECT_NEAR(a->volume, 0.5f, 1e-6f);
+  fade.Stop();
+  for (int i = 0; i < 9; ++i) fade.Update();
+  EXPECT_TRUE(a->IsPlaying());
+  EXPECT_NEAR(a->volume, 0.05f, 1e-5f);
+  fade.Update();
+  EXPECT_FALSE(a->IsPlaying());
+  EXPECT_EQ(a->volume, 0);
 }
 
 }  // namespace
