@@ -269,6 +269,14 @@ TEST_F(ProjectileTest, AShellFliesItsArcOntoTheGroundThenBlastsAndGoesBackASecon
   for (auto* r : renderers) EXPECT_TRUE(r->Enabled()) << "a reused shell shows again";
 }
 
+TEST_F(ProjectileTest, AMissingTemplateSkipsTheShotAfterTheRegistrysLogLine) {
+  const size_t before = World().FindComponents<ProjectileController>().size();
+  ProjectileSpawnerUtil::Spawn(*unit_, *fire_, Gun(), "NoSuchProjectile", true);
+  Frame();
+  EXPECT_EQ(World().FindComponents<ProjectileController>().size(), before);
+  EXPECT_EQ(Logged("NoSuchProjectile"), 1u);
+}
+
 TEST_F(ProjectileTest, ABallisticTypeOutsideTheTableIsLogged) {
   engine::Object& o = World().CreateObject("Odd");
   o.Add<BallisticController>(static_cast<BallisticController::TYPE>(7));
