@@ -318,7 +318,9 @@ TEST_F(EffectComponentsTest, FirePointsCarryTheSpawnerOfTheirWeapon) {
     ASSERT_NE(fp, nullptr);
     const auto* spawner = fp->Get<ProjectileSpawner>();
     ASSERT_EQ(spawner != nullptr, c.type.has_value());
-    if (spawner) EXPECT_EQ(spawner->Type(), *c.type);
+    if (spawner) {
+      EXPECT_EQ(spawner->Type(), *c.type);
+    }
   }
 }
 

@@ -62,8 +62,10 @@ TEST_F(ProjectileTest, TheTemplateFollowsTheAttackTypeAndOddTypesAreLogged) {
     SCOPED_TRACE(c.type);
     engine::EngineLog::Clear();
     EXPECT_EQ(&ProjectileSpawner::GetProjectileName(c.type), c.name);
-    if (c.logged) EXPECT_EQ(Logged(c.logged), 1u);
-    else EXPECT_EQ(engine::EngineLog::Lines().size(), 0u);
+    EXPECT_EQ(engine::EngineLog::Lines().size(), c.logged ? 1u : 0u);
+    if (c.logged) {
+      EXPECT_EQ(Logged(c.logged), 1u);
+    }
   }
 }
 
