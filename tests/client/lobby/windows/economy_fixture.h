@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "backend/global.h"
 #include "backend/http_request.h"
@@ -13,6 +15,7 @@
 #include "client/lobby/shell_fixture.h"
 #include "platform/engine/app_info.h"
 #include "platform/engine/platform.h"
+#include "platform/services/analytics_service.h"
 #include "platform/services/services.h"
 
 namespace t2::test {
@@ -64,6 +67,21 @@ class EconomyTest : public ShellTest {
   }
   // Waits until no toast is on screen.
   void ToastsGone() { Frames(100); }
+  // The analytics events of one name reported so far.
+  static std::vector<services::AnalyticsEvent> Events(const std::string& name) {
+    std::vector<services::AnalyticsEvent> out;
+    for (const auto& e : services::Services::LocalAnalytics()->Events())
+      if (e.name == name) out.push_back(e);
+    return out;
+  }
+  static int32_t IntOf(const services::AnalyticsEvent& e, const std::string& key) {
+    const auto* v = e.Find(key);
+    return v && std::holds_alternative<int32_t>(*v) ? std::get<int32_t>(*v) : -1;
+  }
+  static std::string NameOf(const services::AnalyticsEvent& e, const std::string& key) {
+    const auto* v = e.Find(key);
+    return v && std::holds_alternative<services::AnalyticsEnum>(*v) ? std::get<services::AnalyticsEnum>(*v).name : "";
+  }
   int32_t Held(ItemType type) const {
     auto it = Global::User.Storage.find(type);
     return it == Global::User.Storage.end() ? 0 : it->second;

@@ -90,6 +90,10 @@ TEST_F(FactoryWindowsTest, AGoldMineStartsWithOnePressCountsDownAndIsCollectedAf
   EXPECT_EQ(TextAt("Canvas/Resources/Gold/Text"), N0(gold + row.Product.Count));
   EXPECT_EQ(CardText(FID::GoldMine_1, "MakeButton"), Lang::Get("mining"));
   EXPECT_TRUE(CardOn(FID::GoldMine_1, "MakeButton"));
+  const auto rewards = Events("Reward");
+  ASSERT_EQ(rewards.size(), 1u);
+  EXPECT_EQ(NameOf(rewards[0], "Source"), "GoldMine");
+  EXPECT_EQ(IntOf(rewards[0], "Count"), row.Product.Count);
   CloseFactory();
   EXPECT_EQ(LobbyManager::Instance->GameUiFlags(), LobbyManager::LOBBY_PANELS);
 }
@@ -278,6 +282,10 @@ TEST_F(FactoryWindowsTest, TheHeadquartersCompletionAddsTheGrantedFactorysCardWi
   EXPECT_EQ(Global::User.Factories, record.Factories);
   EXPECT_EQ(TextAt(At("Level")), "Headquarter Lv. 2 / 20");
   EXPECT_EQ(TextAt(At("LevelUpButton")), "Level Up");
+  const auto reports = Events("UpgradeFactory");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(NameOf(reports[0], "Type"), "Headquarter");
+  EXPECT_EQ(IntOf(reports[0], "Level"), 2);
 }
 
 // Replies the tables do not ship: a level that grants nothing, a factory already held.

@@ -119,7 +119,7 @@ TEST_F(GachaWindowsTest, DrawsAreCheckedAgainstTheGemsAndSendTheNumberOfDraws) {
   };
   const Case cases[] = {{"Draw10", 2999, 10, false}, {"Draw1", 299, 1, false}, {"Draw10", 3000, 10, true}, {"Draw1", 300, 1, true}};
   ASSERT_TRUE(Open());
-  size_t sent = 0;
+  size_t sent = 0, results = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.button) + " with " + std::to_string(c.gems));
     Put([&](User& u) { u.Storage[ItemType::Gem] = c.gems; });
@@ -146,6 +146,9 @@ TEST_F(GachaWindowsTest, DrawsAreCheckedAgainstTheGemsAndSendTheNumberOfDraws) {
     ASSERT_NE(Popup("GachaResultWindow"), nullptr);
     const auto entries = World().FindComponents<UnitRewardItem>();
     ASSERT_EQ(entries.size(), static_cast<size_t>(c.count));
+    results += entries.size();
+    EXPECT_EQ(Events("UnitReward").size(), results) << "each result reported once";
+    EXPECT_EQ(NameOf(Events("UnitReward").back(), "Source"), "Gacha");
     for (const UnitRewardItem* entry : entries) {
       const GachaRewardItem& got = entry->Item();
       const ::Unit& unit = record.Units.at(got.Uid);
@@ -155,6 +158,7 @@ TEST_F(GachaWindowsTest, DrawsAreCheckedAgainstTheGemsAndSendTheNumberOfDraws) {
         EXPECT_GE(unit.Lv, 1) << zorvo::Name(got.Uid);
       }
     }
+    EXPECT_EQ(IntOf(Events("Gacha").back(), "Count"), c.count);
     ASSERT_TRUE(Press("Canvas/GachaResultWindow(Clone)/Window/Ok"));
     EXPECT_EQ(Popup("GachaResultWindow"), nullptr);
   }

@@ -109,6 +109,11 @@ TEST_F(UnitWindowsTest, AnUpgradeSpendsTheRowsCostAndARestartShowsTheServersReco
   EXPECT_EQ(Global::User.Units.at(uid), record.Units.at(uid));
   EXPECT_EQ(TextAt(At("Level")), "2");
   EXPECT_EQ(TextAt("Canvas/Resources/Exp/Text"), N0(record.Storage.at(ItemType::Exp)));
+  // Reported once, with the balances held before the reply.
+  const auto reports = Events("UpgradeUnit");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(IntOf(reports[0], "Level"), 2);
+  EXPECT_EQ(IntOf(reports[0], "ExpBalance"), exp);
   const auto two = StatOf(uid, 2, 0);
   EXPECT_EQ(TextAt(At("Values/Value5")), std::to_string(two->penetrate()));
 
