@@ -129,6 +129,15 @@ class Object {
     CollectInChildren<T>(out, includeInactive);
     return out;
   }
+  // Calls fn on each T of this object and its descendants, in GetAllInChildren order, without
+  // building a list.
+  template <class T, class F>
+  void ForEachInChildren(F&& fn, bool includeInactive = false) const {
+    if (!includeInactive && !ActiveInHierarchy()) return;
+    for (size_t i = 0; i < components_.size(); ++i)
+      if (auto* c = dynamic_cast<T*>(components_[i].Get())) fn(*c);
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->ForEachInChildren<T>(fn, includeInactive);
+  }
   // This object first, then its ancestors.
   template <class T>
   T* GetInParent() const {

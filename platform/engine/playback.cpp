@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/object.h"
+#include "platform/engine/playback_journal.h"
 #include "platform/engine/world.h"
 
 namespace t2::engine {
@@ -12,13 +13,21 @@ namespace {
 
 double EngineNow() { return World::Get().Time().time; }
 
+PlaybackEntry& Note(PlaybackKind kind, const Component& source, std::string_view clip = {}) {
+  return World::Get().Journal().Record(kind, source, clip);
+}
+
 }  // namespace
 
 double ParticleSystem::Now() const { return EngineNow(); }
 
-std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
-  if (!withChildren) return {this};
-  return Owner().GetAllInChildren<ParticleSystem>(true);
+template <class F>
+void ParticleSystem::ForFamily(bool withChildren, F&& fn) {
+  if (!withChildren) {
+    fn(*this);
+    return;
+  }
+  Owner().ForEachInChildren<ParticleSystem>(fn, true);
 }
 
 void ParticleSystem::OnEnabled() {
@@ -26,24 +35,28 @@ void ParticleSystem::OnEnabled() {
 }
 
 void ParticleSystem::Play(bool withChildren) {
-  for (ParticleSystem* p : Family(withChildren)) {
+  ForFamily(withChildren, [](ParticleSystem& ps) {
+    ParticleSystem* p = &ps;
+    Note(PlaybackKind::ParticlePlay, ps);
     if (p->paused_) {
       // Resume: the time spent paused does not count.
       p->paused_ = false;
       p->playAt_ += p->Now() - p->pausedAt_;
       p->stopAt_ += p->Now() - p->pausedAt_;
-      continue;
+      return;
     }
     p->played_ = true;
     p->stopped_ = false;
     p->playAt_ = p->Now();
     ++p->plays_;
-  }
+  });
 }
 
 void ParticleSystem::Stop(bool withChildren, bool clear) {
-  for (ParticleSystem* p : Family(withChildren)) {
-    if (!p->played_) continue;
+  ForFamily(withChildren, [clear](ParticleSystem& ps) {
+    ParticleSystem* p = &ps;
+    if (!p->played_) return;
+    Note(PlaybackKind::ParticleStop, ps);
     if (!p->stopped_) {
       p->stopped_ = true;
       // A system that already ran out stopped back then.
@@ -51,20 +64,23 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
       p->stopAt_ = naturalEnd;
     }
     if (clear) p->stopAt_ = p->Now() - p->startLifetime;
-  }
+  });
 }
 
 void ParticleSystem::Pause(bool withChildren) {
-  for (ParticleSystem* p : Family(withChildren)) {
-    if (p->paused_ || !p->played_) continue;
+  ForFamily(withChildren, [](ParticleSystem& ps) {
+    ParticleSystem* p = &ps;
+    if (p->paused_ || !p->played_) return;
+    Note(PlaybackKind::ParticlePause, ps);
     p->paused_ = true;
     p->pausedAt_ = p->Now();
-  }
+  });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-  for (ParticleSystem* p : Family(withChildren))
-    if (p->stopped_ || !p->IsPlaying()) p->played_ = false;
+  ForFamily(withChildren, [](ParticleSystem& p) {
+    if (p.stopped_ || !p.IsPlaying()) p.played_ = false;
+  });
 }
 
 bool ParticleSystem::IsPlaying() const {
@@ -89,14 +105,32 @@ void AudioSource::Play() {
   if (!IsActiveAndEnabled()) return;
   playing_ = clip.IsValid();
   playAt_ = Now();
-  history_.push_back({clip.name, volume, false, playAt_});
+  PlaybackEntry& e = Note(PlaybackKind::AudioPlay, *this, clip.name);
+  e.volume = volume;
+  e.pitch = pitch;
 }
 
-void AudioSource::Stop() { playing_ = false; }
+void AudioSource::Stop() {
+  if (IsActiveAndEnabled()) Note(PlaybackKind::AudioStop, *this, clip.name);
+  playing_ = false;
+}
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
   if (!IsActiveAndEnabled()) return;
-  history_.push_back({oneShot.name, volume * volumeScale, true, Now()});
+  PlaybackEntry& e = Note(PlaybackKind::AudioOneShot, *this, oneShot.name);
+  e.volume = volume * volumeScale;
+  e.pitch = pitch;
+}
+
+std::vector<PlayedSound> AudioSource::History() const {
+  std::vector<PlayedSound> out;
+  const PlaybackJournal& j = World::Get().Journal();
+  for (size_t i = 0; i < j.Size(); ++i) {
+    const PlaybackEntry& e = j[i];
+    if (e.source != Ref() || (e.kind != PlaybackKind::AudioPlay && e.kind != PlaybackKind::AudioOneShot)) continue;
+    out.push_back({std::string(e.Clip()), e.volume, e.kind == PlaybackKind::AudioOneShot, e.time});
+  }
+  return out;
 }
 
 bool AudioSource::IsPlaying() const {
@@ -114,43 +148,57 @@ const AnimationPlayer::Clip* AnimationPlayer::Find(const std::string& name) cons
   return nullptr;
 }
 
-bool AnimationPlayer::Play(const std::string& name) {
-  requests_.push_back("Play:" + name);
-  if (!Find(name)) return false;
-  current_ = name;
-  startAt_ = Now();
-  fade_ = 0;
+void AnimationPlayer::Start(const std::string& name, double offset) {
+  if (current_ != name) current_ = name;
+  startAt_ = Now() - offset;
   endReported_ = false;
+}
+
+bool AnimationPlayer::Play(const std::string& name) { return Play(name, 0); }
+
+bool AnimationPlayer::Play(const std::string& name, double fromSeconds) {
+  const Clip* c = Find(name);
+  const double offset = c ? StartOffset(*c, fromSeconds) : 0;
+  Note(PlaybackKind::AnimationPlay, *this, name).from = offset;
+  if (!c) return false;
+  Start(name, offset);
+  fade_ = 0;
   return true;
 }
 
 bool AnimationPlayer::CrossFade(const std::string& name, double fadeSeconds) {
-  requests_.push_back("CrossFade:" + name);
+  PlaybackEntry& e = Note(PlaybackKind::AnimationCrossFade, *this, name);
+  e.fade = fadeSeconds;
   if (!Find(name)) return false;
-  if (current_ != name || !IsPlaying(name)) {
-    current_ = name;
-    startAt_ = Now();
-    endReported_ = false;
-  }
+  // The clip already playing goes on where it is.
+  if (current_ != name || !IsPlaying(name)) Start(name, 0);
+  else e.from = ClipTime();
   fade_ = fadeSeconds;
-  return true;
-}
-
-bool AnimationPlayer::Play(const std::string& name, double fromSeconds) {
-  if (!Play(name)) return false;
-  startAt_ = Now() - StartOffset(*Find(name), fromSeconds);
   return true;
 }
 
 bool AnimationPlayer::CrossFade(const std::string& name, double fadeSeconds, double fromSeconds) {
-  requests_.push_back("CrossFade:" + name);
   const Clip* c = Find(name);
+  const double offset = c ? StartOffset(*c, fromSeconds) : 0;
+  PlaybackEntry& e = Note(PlaybackKind::AnimationCrossFade, *this, name);
+  e.fade = fadeSeconds;
+  e.from = offset;
   if (!c) return false;
-  current_ = name;
-  startAt_ = Now() - StartOffset(*c, fromSeconds);
-  endReported_ = false;
+  Start(name, offset);
   fade_ = fadeSeconds;
   return true;
+}
+
+std::vector<std::string> AnimationPlayer::Requests() const {
+  std::vector<std::string> out;
+  const PlaybackJournal& j = World::Get().Journal();
+  for (size_t i = 0; i < j.Size(); ++i) {
+    const PlaybackEntry& e = j[i];
+    if (e.source != Ref()) continue;
+    if (e.kind == PlaybackKind::AnimationPlay) out.push_back("Play:" + std::string(e.Clip()));
+    else if (e.kind == PlaybackKind::AnimationCrossFade) out.push_back("CrossFade:" + std::string(e.Clip()));
+  }
+  return out;
 }
 
 double AnimationPlayer::StartOffset(const Clip& c, double fromSeconds) {

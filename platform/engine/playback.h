@@ -39,7 +39,8 @@ class ParticleSystem : public Component {
   void OnEnabled() override;
 
  private:
-  std::vector<ParticleSystem*> Family(bool withChildren);
+  template <class F>
+  void ForFamily(bool withChildren, F&& fn);
   double Now() const;
   bool played_ = false;
   bool stopped_ = false;
@@ -71,7 +72,8 @@ class AudioSource : public Component {
   void PlayOneShot(const AudioClip& oneShot, float volumeScale = 1);
   // A looping clip plays until stopped; others for their length divided by the pitch.
   bool IsPlaying() const;
-  const std::vector<PlayedSound>& History() const { return history_; }
+  // This source's plays and one-shots in the world's playback journal, oldest first.
+  std::vector<PlayedSound> History() const;
 
   std::unique_ptr<Component> Clone() const override { return CloneOf(*this); }
 
@@ -83,7 +85,6 @@ class AudioSource : public Component {
   double Now() const;
   bool playing_ = false;
   double playAt_ = 0;
-  std::vector<PlayedSound> history_;
 };
 
 class AnimationPlayer : public Component {
@@ -110,8 +111,9 @@ class AnimationPlayer : public Component {
   bool IsPlaying(const std::string& name = {}) const;
   const std::string& Current() const { return current_; }
   double LastFade() const { return fade_; }
-  // Every request, in order: "Play:name" or "CrossFade:name".
-  const std::vector<std::string>& Requests() const { return requests_; }
+  // This player's requests in the world's playback journal, in order: "Play:name" or
+  // "CrossFade:name".
+  std::vector<std::string> Requests() const;
 
   std::unique_ptr<Component> Clone() const override { return CloneOf(*this); }
 
@@ -121,12 +123,12 @@ class AnimationPlayer : public Component {
  private:
   const Clip* Find(const std::string& name) const;
   static double StartOffset(const Clip& c, double fromSeconds);
+  void Start(const std::string& name, double offset);
   double Now() const;
   std::string current_;
   double startAt_ = 0;
   double fade_ = 0;
   bool endReported_ = false;
-  std::vector<std::string> requests_;
 };
 
 }  // namespace t2::engine

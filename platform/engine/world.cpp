@@ -1,4 +1,6 @@
 #include "platform/engine/world.h"
+
+#include "platform/engine/playback_journal.h"
 #include "platform/engine/overlay.h"
 
 #include <algorithm>
@@ -100,7 +102,8 @@ void World::Reset() {
 }
 
 World::World()
-    : input_(std::make_unique<Input>()), ui_(std::make_unique<UiSystem>()), tweens_(std::make_unique<Tweens>()) {
+    : input_(std::make_unique<Input>()), ui_(std::make_unique<UiSystem>()), tweens_(std::make_unique<Tweens>()),
+      journal_(std::make_unique<PlaybackJournal>()) {
   EngineLog::Install();  // from the first scene on, Log writes to the engine's log
 }
 

@@ -35,6 +35,7 @@
 namespace t2::engine {
 
 class Input;
+class PlaybackJournal;
 class UiSystem;
 class Tweens;
 
@@ -104,6 +105,8 @@ class World {
   Input& GetInput() { return *input_; }
   UiSystem& Ui() { return *ui_; }
   Tweens& GetTweens() { return *tweens_; }
+  // What particles, audio sources and animation players were asked to play, newest last.
+  PlaybackJournal& Journal() { return *journal_; }
   Vec2 ScreenSize() const { return screenSize_; }
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
 
@@ -155,6 +158,7 @@ class World {
   std::unique_ptr<Input> input_;
   std::unique_ptr<UiSystem> ui_;
   std::unique_ptr<Tweens> tweens_;
+  std::unique_ptr<PlaybackJournal> journal_;
   bool steppingTasks_ = false;
 };
 
