@@ -1,8 +1,8 @@
 #pragma once
 // First-in first-out queue of free integer ids: a freed id comes back only after every id
 // that was already waiting, so a just-freed id is not reused at once.
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 class IdPool {
@@ -16,12 +16,16 @@ class IdPool {
   // Appends the id at the tail. Throws std::logic_error for an id that is already free and
   // std::invalid_argument for one below 1, so no id is ever handed to two owners.
   void Release(int32_t id);
-  int Count() const { return static_cast<int>(_idPool.size()); }
+  int Count() const { return static_cast<int>(_count); }
 
  private:
   bool IsFree(int32_t id) const;
   void MarkFree(int32_t id, bool free);
+  void Grow(size_t room);
 
-  std::deque<int32_t> _idPool;
+  // A ring of the waiting ids from _head on; it grows only past every count it has held.
+  std::vector<int32_t> _ring;
+  size_t _head = 0;
+  size_t _count = 0;
   std::vector<bool> _free;  // indexed by id
 };

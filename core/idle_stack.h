@@ -2,17 +2,27 @@
 // The idle list shared by the object pools: owns idle objects, hands out the most recently
 // returned one, and refuses an object that is already idle so no object gets two owners.
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 namespace t2 {
 
+// How many times any idle list took from the heap (a fresh object, or more room to hold idle
+// ones): what a pool costs while it reaches the most objects it has had out at once.
+inline std::atomic<uint64_t> g_poolGrowths{0};
+inline uint64_t PoolGrowthCount() { return g_poolGrowths.load(std::memory_order_relaxed); }
+
 template <typename T>
 class IdleStack {
  public:
   std::unique_ptr<T> Pop() {
-    if (_items.empty()) return std::make_unique<T>();
+    if (_items.empty()) {
+      g_poolGrowths.fetch_add(1, std::memory_order_relaxed);
+      return std::make_unique<T>();
+    }
     std::unique_ptr<T> top = std::move(_items.back());
     _items.pop_back();
     return top;
@@ -29,6 +39,7 @@ class IdleStack {
       (void)obj.release();
       throw std::logic_error("object released to its pool twice");
     }
+    if (_items.size() == _items.capacity()) g_poolGrowths.fetch_add(1, std::memory_order_relaxed);
     _items.push_back(std::move(obj));
   }
 

@@ -20,7 +20,8 @@ void Physics::Init(TileMap& tileMap) { _tileMap = &tileMap; }
 void Physics::Clear() {
   _lineTiles.clear();
   _ovrTiles.clear();
-  _unitChecker.clear();
+  std::fill(_liveIds.begin(), _liveIds.end(), 0);
+  _otherLiveIds.clear();
 }
 
 int32_t Physics::LookRotation(const Vector& source, const Vector& target) {

@@ -24,9 +24,17 @@ class Physics {
   // Empties the scratch lists and the registry.
   void Clear();
 
-  void AddChecker(int32_t unitId) { _unitChecker.insert(unitId); }
-  void RemoveChecker(int32_t unitId) { _unitChecker.erase(unitId); }
-  bool Exist(int32_t unitId) const { return _unitChecker.count(unitId) != 0; }
+  void AddChecker(int32_t unitId) {
+    if (Direct(unitId)) _liveIds[static_cast<size_t>(unitId)] = 1;
+    else _otherLiveIds.insert(unitId);
+  }
+  void RemoveChecker(int32_t unitId) {
+    if (Direct(unitId)) _liveIds[static_cast<size_t>(unitId)] = 0;
+    else _otherLiveIds.erase(unitId);
+  }
+  bool Exist(int32_t unitId) const {
+    return Direct(unitId) ? _liveIds[static_cast<size_t>(unitId)] != 0 : _otherLiveIds.count(unitId) != 0;
+  }
 
   // Direction from source to target, 0..35999; 0 when the points coincide.
   static int32_t LookRotation(const Vector& source, const Vector& target);
@@ -61,8 +69,13 @@ class Physics {
   // Candidates of one tile: its units in list order, then its obstacle.
   void CollectCandidates(const Tile& tile);
 
+  // Game unit ids are small: marks by id, so bodies coming and going allocate nothing.
+  static constexpr int32_t kDirectIds = 1024;
+  static bool Direct(int32_t unitId) { return unitId >= 0 && unitId < kDirectIds; }
+
   TileMap* _tileMap = nullptr;
-  std::unordered_set<int32_t> _unitChecker;
+  std::vector<uint8_t> _liveIds = std::vector<uint8_t>(kDirectIds, 0);
+  std::unordered_set<int32_t> _otherLiveIds;
   std::vector<Tile*> _lineTiles;
   std::vector<Tile*> _ovrTiles;
   std::vector<Unit*> _units;

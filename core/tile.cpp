@@ -11,7 +11,10 @@ Tile::Tile(int32_t x, int32_t y, const TileMap& tileMap)
     : _x(x),
       _y(y),
       _pos(static_cast<int32_t>(int64_t{x} * WIDTH + WIDTH / 2 + tileMap.MinX()),
-           static_cast<int32_t>(int64_t{y} * WIDTH + WIDTH / 2 + tileMap.MinY())) {}
+           static_cast<int32_t>(int64_t{y} * WIDTH + WIDTH / 2 + tileMap.MinY())) {
+  // Room for the few bodies a tile holds at once, so moving units do not allocate.
+  _units.reserve(4);
+}
 
 void Tile::Set(Unit* unit) {
   if (!Contains(unit)) _units.push_back(unit);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_set>
+#include <vector>
 
 class UniqueInt {
  public:
@@ -22,10 +22,19 @@ class UniqueInt {
   // A value not in use is ignored.
   void Release(int32_t num);
 
-  bool InUse(int32_t num) const { return _set.contains(num); }
-  size_t Count() const { return _set.size(); }
+  bool InUse(int32_t num) const { return Find(num) != kNone; }
+  size_t Count() const { return _count; }
 
  private:
+  // Keys in use, open addressing with linear probing: taking and giving back keys allocates
+  // only when the table grows. A free slot holds INVALID_NUMBER, never a key.
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t Home(int32_t num) const;
+  size_t Find(int32_t num) const;
+  void Insert(int32_t num);
+  void Grow();
+
   std::function<int32_t()> _rand;
-  std::unordered_set<int32_t> _set;
+  std::vector<int32_t> _slots;
+  size_t _count = 0;
 };

@@ -528,12 +528,19 @@ void GameLogic::SendErrorEventByPeer(int peerKey, int errorCode, const std::stri
 bool GameLogic::SendUserEventAll() {
   ioengine::UserEvent& ev = _msg->userEv;
   ev.type = ioengine::MESSAGE_TYPE::USER_EVENT;
-  ev.users.clear();
+  // Records are assigned in place and the list only shrinks by size, so names and user data
+  // keep their room from one start to the next.
+  size_t count = 0;
   for (BaseUnit* unit : _units) {
-    if (unit->IsUser()) ev.users.emplace_back(static_cast<uint16_t>(unit->Id()), unit->Name(), unit->UserData());
+    if (!unit->IsUser()) continue;
+    if (count == ev.users.size()) ev.users.emplace_back();
+    ioengine::User& rec = ev.users[count++];
+    rec.id = static_cast<uint16_t>(unit->Id());
+    rec.name = unit->Name();
+    rec.userData = unit->UserData();
   }
+  ev.users.resize(count);
   SendResponseAll(ev);
-  ev.users.clear();
   return true;
 }
 

@@ -59,12 +59,18 @@ void PathFinder::EnqueueFindPath(int32_t unitId, PathFindCallback* cb, int32_t u
 }
 
 void PathFinder::Update() {
-  for (int32_t served = 0; served < MAX_FIND_COUNT && !_reqs.empty(); ++served) {
-    std::unique_ptr<PathFindReq> req = std::move(_reqs.front());
-    _reqs.pop_front();
+  for (int32_t served = 0; served < MAX_FIND_COUNT && _head < _reqs.size(); ++served) {
+    std::unique_ptr<PathFindReq> req = std::move(_reqs[_head++]);
     if (_physics->Exist(req->_unitId))
       FindPath(req->_unitId, req->_cb, req->_unitSize, req->_targetPos);
     _pool.Release(std::move(req));
+  }
+  if (_head == _reqs.size()) {
+    _reqs.clear();
+    _head = 0;
+  } else if (_head * 2 >= _reqs.size()) {
+    _reqs.erase(_reqs.begin(), _reqs.begin() + static_cast<std::ptrdiff_t>(_head));
+    _head = 0;
   }
 }
 
@@ -85,6 +91,8 @@ void PathFinder::FindPath(int32_t unitId, PathFindCallback* cb, int32_t /*unitSi
   }
   // Always planned for a body one tile wide, into a pooled path whose storage has grown.
   std::unique_ptr<t2::Path> path = _pool.Acquire<t2::Path>();
+  // Room for any straight or diagonal route across the map, so a pooled path rarely grows.
+  path->pathBank.reserve(static_cast<size_t>(_tileMap->TileX()) + static_cast<size_t>(_tileMap->TileY()) + 2);
   if (!_astar->FindPath(*start, *target, 1, IoCommon::ALL_OBSTACLE_MASK, *_tileMap, *path)) {
     _pool.Release(std::move(path));
   }
@@ -120,12 +128,13 @@ t2::Tile* PathFinder::GetEmptyTile(const t2::Tile& src, const t2::Tile& dest, in
   return nullptr;
 }
 
-void PathFinder::Clear() { _reqs.clear(); }
+void PathFinder::Clear() {
+  _reqs.clear();
+  _head = 0;
+}
 
 void PathFinder::Destroy() {
-  while (!_reqs.empty()) {
-    _pool.Release(std::move(_reqs.front()));
-    _reqs.pop_front();
-  }
+  for (size_t i = _head; i < _reqs.size(); ++i) _pool.Release(std::move(_reqs[i]));
+  Clear();
   _pool.Clear();
 }

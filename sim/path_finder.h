@@ -5,7 +5,7 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <vector>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,7 +75,7 @@ class PathFinder {
   // Gives every queued request back, empties the queue and the pool (game teardown).
   void Destroy();
 
-  size_t QueuedCount() const { return _reqs.size(); }
+  size_t QueuedCount() const { return _reqs.size() - _head; }
   int PooledPathCount() const { return _pool.Count<t2::Path>(); }
   int PooledCount() const { return _pool.Count<PathFindReq>(); }
 
@@ -83,7 +83,10 @@ class PathFinder {
   // Takes back a path object that a receiver no longer needs.
   void Reuse(std::unique_ptr<t2::Path> path);
 
-  std::deque<std::unique_ptr<PathFindReq>> _reqs;
+  // First in, first out from _head on; the served front is dropped once it is half the
+  // list, so the queue reuses its room instead of allocating as it moves.
+  std::vector<std::unique_ptr<PathFindReq>> _reqs;
+  size_t _head = 0;
   t2::Pool _pool;
   UnitLookup _units;
   t2::Physics* _physics = nullptr;

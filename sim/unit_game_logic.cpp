@@ -3,6 +3,7 @@
 
 #include "net/io_timer.h"
 #include "sim/data/game_impl.h"
+#include "sim/data/stat_impl.h"
 #include "sim/units/obstacle_unit.h"  // complete before the rules, which hand obstacles out owned
 #include "sim/game_logic.h"
 #include "sim/modes/game_mode.h"
@@ -41,6 +42,17 @@ std::optional<t2::Vector> UnitGame::GetNextWaypoint(uint8_t side) {
 std::unique_ptr<ioengine::Stat> UnitGame::GetStat(uint16_t uid, uint8_t level,
                                                   const std::vector<int32_t>* userData) {
   return GameImpl::GetStat(uid, level, userData);
+}
+
+void UnitGame::LoadStat(std::unique_ptr<ioengine::Stat>& stat, uint16_t uid, uint8_t level,
+                        const std::vector<int32_t>* userData) {
+  if (auto* held = dynamic_cast<StatImpl*>(stat.get())) {
+    if (const zorvo::Stat* row = GameImpl::GetStat(uid)) {
+      *held = StatImpl(*row, level, userData ? std::span<const int32_t>(*userData) : std::span<const int32_t>());
+      return;
+    }
+  }
+  stat = GetStat(uid, level, userData);
 }
 
 const zorvo::SkillStat* UnitGame::GetSkillStat(uint8_t sid) {

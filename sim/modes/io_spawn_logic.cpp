@@ -236,7 +236,8 @@ t2::Tile* IoSpawnLogic::GetEmptyBunkerTile(uint8_t side) {
     if (t2::Tile* tile = _tileMap->GetTile(col, row)) candidates.push_back(tile);
   }
   if (candidates.empty()) return nullptr;
-  std::vector<t2::Tile*> free;
+  std::vector<t2::Tile*>& free = _scratchFreeTiles;
+  free.clear();
   for (t2::Tile* tile : candidates) {
     if (IsFree(tile)) free.push_back(tile);
   }

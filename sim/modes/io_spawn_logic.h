@@ -79,4 +79,5 @@ class IoSpawnLogic {
   UidBuckets _upUids;
   UidBuckets _midUids;
   std::vector<t2::Tile*> _scratchTiles;
+  std::vector<t2::Tile*> _scratchFreeTiles;
 };

@@ -13,7 +13,10 @@ namespace {
 const std::string kNoUserId;
 }
 
-BaseUnit::BaseUnit() = default;
+BaseUnit::BaseUnit() {
+  // Room for a busy tick's shots, so a fresh unit's first fights do not allocate.
+  _actions.reserve(8);
+}
 BaseUnit::~BaseUnit() = default;
 
 bool BaseUnit::Init(int32_t id, int32_t x, int32_t y, int32_t rotation, const std::string& name, uint8_t side,
@@ -25,7 +28,7 @@ bool BaseUnit::Init(int32_t id, int32_t x, int32_t y, int32_t rotation, const st
 }
 
 bool BaseUnit::LoadStat(uint16_t uid, uint8_t level, const std::vector<int32_t>* userData) {
-  _stat = _game->GetStat(uid, level, userData);
+  _game->LoadStat(_stat, uid, level, userData);
   if (!_stat) {
     Log::Error("unit kind without stat row refused: " + std::to_string(uid));
     return false;

@@ -46,6 +46,10 @@ class UnitGame {
   virtual std::unique_ptr<ioengine::Stat> GetStat(uint16_t uid, uint8_t level,
                                                   const std::vector<int32_t>* userData);
   virtual const zorvo::SkillStat* GetSkillStat(uint8_t sid);
+  // A unit's stat for (re)starting: the game's own table rows refill the object the pooled
+  // unit still holds, anything else comes from GetStat. Null stat: no row.
+  virtual void LoadStat(std::unique_ptr<ioengine::Stat>& stat, uint16_t uid, uint8_t level,
+                        const std::vector<int32_t>* userData);
 
   // Keyed one-shot timers; removing a key drops every pending timer under it and frees it.
   virtual int32_t AcquireTimerKey();

@@ -50,7 +50,10 @@ bool VukUserUnit::Init(int32_t id, int32_t x, int32_t y, int32_t rotation, const
       int32_t sid = (*userData)[i];
       const zorvo::SkillStat* row = nullptr;
       if (sid >= 0 && sid < static_cast<int32_t>(SID::MAX)) row = _game->GetSkillStat(static_cast<uint8_t>(sid));
-      if (row == nullptr) Log::Error("skill without row left empty: " + std::to_string(sid));
+      // NONE is an empty slot, not a missing row.
+      if (row == nullptr && sid != static_cast<int32_t>(SID::NONE)) {
+        Log::Error("skill without row left empty: " + std::to_string(sid));
+      }
       _skillStats.push_back(row);
       _lastSkills.push_back(now);
     }

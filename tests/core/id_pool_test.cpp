@@ -28,6 +28,18 @@ TEST(IdPool, AFreedIdWaitsBehindTheOthers) {
   EXPECT_EQ(pool.Acquire(), first);
 }
 
+TEST(IdPool, IdsReleasedPastTheRoomOfAWrappedQueueKeepTheirOrder) {
+  IdPool pool;
+  pool.Init(3);
+  EXPECT_EQ(pool.Acquire(), 1);
+  EXPECT_EQ(pool.Acquire(), 2);
+  // The waiting ids now wrap round the queue's room before it has to grow.
+  for (int32_t id : {7, 8, 1, 9, 2, 10}) pool.Release(id);
+  EXPECT_EQ(pool.Count(), 7);
+  for (int32_t expected : {3, 7, 8, 1, 9, 2, 10}) EXPECT_EQ(pool.Acquire(), expected);
+  EXPECT_EQ(pool.Acquire(), -1);
+}
+
 TEST(IdPool, InitBelowOneAddsNothing) {
   IdPool pool;
   pool.Init(0);

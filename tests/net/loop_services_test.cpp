@@ -3,7 +3,9 @@
 #include <any>
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -84,6 +86,26 @@ TEST(UniqueInt, RandomKeysAreDistinctAndValid) {
     EXPECT_NE(k, std::numeric_limits<int32_t>::max());
     EXPECT_TRUE(seen.insert(k).second);
   }
+}
+
+TEST(UniqueInt, KeysInUseStayKnownThroughLongRunsOfTakingAndGivingBack) {
+  // Draws from a narrow range crowd the table's probe runs, where a lost or doubled key shows.
+  std::mt19937 random(3);
+  UniqueInt keys([&] { return static_cast<int32_t>(random() % 300) - 150; });
+  std::set<int32_t> model;
+  for (int step = 0; step < 20000; ++step) {
+    if (model.size() < 120 && (model.empty() || random() % 2 == 0)) {
+      const int32_t k = keys.Acquire();
+      ASSERT_TRUE(model.insert(k).second) << "key " << k << " handed out twice";
+    } else {
+      auto it = model.begin();
+      std::advance(it, static_cast<long>(random() % model.size()));
+      keys.Release(*it);
+      model.erase(it);
+    }
+    ASSERT_EQ(keys.Count(), model.size());
+  }
+  for (int32_t k = -160; k < 160; ++k) EXPECT_EQ(keys.InUse(k), model.count(k) == 1) << k;
 }
 
 TEST(IoExec, RunsQueuedWorkInOrderOnUpdateIncludingWorkItQueues) {
