@@ -172,6 +172,7 @@ int32_t TcpSocket::SendNonblock(std::span<const uint8_t> buf, size_t offset, siz
   }
   size_t sent = 0;
   while (true) {
+    ++_sendCalls;
     const ssize_t n = ::send(fd, buf.data() + offset + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -211,6 +212,26 @@ int32_t TcpSocket::Send(std::span<const uint8_t> frame) {
   if (n < 0) return n;
   _sendBuf.Mark(static_cast<size_t>(n));
   Log::Debug(BufferState("SEND MARKED", size, n, _sendBuf));
+  return n;
+}
+
+int32_t TcpSocket::Queue(std::span<const uint8_t> frame) {
+  if (Soc() < 0) {
+    Log::Error("Socket.Send socket closed");
+    return -1;
+  }
+  return _sendBuf.Put(frame) ? 0 : -1;
+}
+
+int32_t TcpSocket::Flush() {
+  if (Soc() < 0) {
+    Log::Error("Socket.Send socket closed");
+    return -1;
+  }
+  if (_sendBuf.Empty()) return 0;
+  const int32_t n = SendNonblock(_sendBuf.Buf(), 0, _sendBuf.Count());
+  if (n < 0) return n;
+  _sendBuf.Mark(static_cast<size_t>(n));
   return n;
 }
 

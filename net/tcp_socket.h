@@ -26,6 +26,12 @@ class TcpSocket : public ISocket {
   // Sends the pending bytes first, then the frame; what the socket does not take stays
   // pending for the next Send. -1 on an error or when the pending buffer would overflow.
   int32_t Send(std::span<const uint8_t> frame) override;
+  // Appends the frame to the pending bytes without a system call; -1 when the socket is
+  // closed or the pending buffer would overflow.
+  int32_t Queue(std::span<const uint8_t> frame);
+  // Sends the pending bytes in one go; what the socket does not take stays pending. The
+  // bytes sent, or -1 on an error.
+  int32_t Flush();
   // The raw loop: sends until done or the socket would block; the bytes sent, or -1.
   int32_t SendNonblock(std::span<const uint8_t> buf, size_t offset, size_t size);
   // Reads until the buffer is full or nothing more is ready. Bytes read before the peer's
@@ -45,6 +51,8 @@ class TcpSocket : public ISocket {
   int Soc() const { return _soc.load(std::memory_order_acquire); }
   uint16_t LocalPort() const;
   const ByteBuffer& SendBuf() const { return _sendBuf; }
+  // Send system calls made so far.
+  uint64_t SendCalls() const { return _sendCalls; }
 
  private:
   struct Attempt;
@@ -53,6 +61,7 @@ class TcpSocket : public ISocket {
 
   std::atomic<int> _soc{-1};
   ByteBuffer _sendBuf{SEND_BUFFER_SIZE};
+  uint64_t _sendCalls = 0;
   bool _recvClosed = false;  // the peer's close, seen after data that was returned first
   bool _recvFailed = false;  // the same for an error
   std::shared_ptr<Attempt> _attempt;  // a connect in flight

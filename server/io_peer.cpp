@@ -92,8 +92,32 @@ void IoPeer::SendResponse(std::span<const uint8_t> frame) {
   if (Leaving()) return;
   int32_t sendSize = _soc->Send(frame);
   if (sendSize >= 0) return;
-  Log::Error(Tag() + " _soc.Send failed: sendSize:" + std::to_string(sendSize) + " size:" +
-             std::to_string(frame.size()));
+  SendFailed(sendSize, frame.size());
+}
+
+bool IoPeer::QueueResponse(std::span<const uint8_t> frame) {
+  if (Leaving()) return false;
+  int32_t result = _soc->Queue(frame);
+  if (result < 0) {
+    SendFailed(result, frame.size());
+    return false;
+  }
+  bool first = !_queued;
+  _queued = true;
+  return first;
+}
+
+void IoPeer::Flush() {
+  if (!_queued) return;
+  _queued = false;
+  if (Leaving()) return;
+  size_t size = _soc->SendBuf().Count();
+  int32_t sendSize = _soc->Flush();
+  if (sendSize < 0) SendFailed(sendSize, size);
+}
+
+void IoPeer::SendFailed(int32_t sendSize, size_t size) {
+  Log::Error(Tag() + " _soc.Send failed: sendSize:" + std::to_string(sendSize) + " size:" + std::to_string(size));
   _closePending = true;
   _owner->CloseLater(*this);
 }

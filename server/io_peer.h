@@ -31,6 +31,10 @@ class IoPeer {
   // A failed send closes the peer after the current handler or tick, never in the middle of
   // one: the game may be walking its peers.
   void SendResponse(std::span<const uint8_t> frame);
+  // The same, but the frame waits in the socket's pending bytes until Flush, so that all the
+  // frames of one tick leave in one system call. True when this is the first frame waiting.
+  bool QueueResponse(std::span<const uint8_t> frame);
+  void Flush();
 
   void Close();
   void ResetClose();
@@ -50,6 +54,7 @@ class IoPeer {
 
  private:
   void Leave(bool reset);
+  void SendFailed(int32_t sendSize, size_t size);
   std::string Tag() const;
 
   std::unique_ptr<TcpSocket> _soc;
@@ -64,4 +69,5 @@ class IoPeer {
   int64_t _timestamp = 0;
   bool _closePending = false;
   bool _left = false;
+  bool _queued = false;  // frames wait for Flush
 };

@@ -77,7 +77,9 @@ void IoServer::Tick(int64_t now) {
   if (!_peers.empty()) {
     try {
       const auto start = std::chrono::steady_clock::now();
+      _batching = true;
       GameLoop::Instance().Update(now);
+      FlushQueued();
       if (Log::CheckLevel(Log::LEVEL_DEBUG)) {
         // Read by the load benchmark (bench/server).
         const auto us =
@@ -89,6 +91,7 @@ void IoServer::Tick(int64_t now) {
       // One failing tick must not take the other games down with it.
       Log::Error(std::string("GameLoop.Update Exception: ") + e.what());
       ServerImpl::CaptureException(e);
+      FlushQueued();
     }
   }
   ClosePending();
@@ -176,7 +179,23 @@ void IoServer::SendResponse(int32_t peerKey, IPacket& message) {
     Log::Error("message does not fit the send buffer: " + std::string(message.CmdString()) + " " + e.what());
     return;
   }
-  if (IoPeer* peer = FindPeer(peerKey)) peer->SendResponse(std::span<const uint8_t>(_buf.data(), static_cast<size_t>(size)));
+  IoPeer* peer = FindPeer(peerKey);
+  if (peer == nullptr) return;
+  std::span<const uint8_t> frame(_buf.data(), static_cast<size_t>(size));
+  if (!_batching) {
+    peer->SendResponse(frame);
+  } else if (peer->QueueResponse(frame)) {
+    _queuedPeers.push_back(peerKey);
+  }
+}
+
+void IoServer::FlushQueued() {
+  _batching = false;
+  // A failed flush only marks its peer for closing, so the list stays as it is meanwhile.
+  for (int32_t key : _queuedPeers) {
+    if (IoPeer* peer = FindPeer(key)) peer->Flush();
+  }
+  _queuedPeers.clear();
 }
 
 void IoServer::SetGameId(int32_t peerKey, const std::string& gameId) {

@@ -80,6 +80,8 @@ class IoServer final : public PeerOwner {
 
  private:
   void ClosePending();
+  // Sends every peer's frames that waited during the game update, one system call a peer.
+  void FlushQueued();
   bool AwaitsPlayerCheck(const IoPeer& peer) const;
 
   static IoServer* _instance;
@@ -99,4 +101,7 @@ class IoServer final : public PeerOwner {
   int64_t _lastIdleTimeoutCheck = 0;
   std::unique_ptr<StatusReporter> _statusReporter;
   bool _shutDown = false;
+  // While the games update, frames wait per peer and leave together at the end of the tick.
+  bool _batching = false;
+  std::vector<int32_t> _queuedPeers;
 };

@@ -336,6 +336,51 @@ TEST_F(IoServerTest, SendFailuresDuringTheSnapshotCloseThePeersAfterTheTick) {
   EXPECT_TRUE(_log.Contains("_soc.Send failed"));
 }
 
+TEST_F(IoServerTest, AllFramesOfOneTickLeaveInOneSendPerPeerAndArriveWholeInOrder) {
+  GetUserApi api;
+  AddGame(api.BaseUri());
+  Start();
+  auto a = Connect();
+  JoinAndStart(*a, "p1");
+  ASSERT_TRUE(Pump([&] { return a->Count(MESSAGE_TYPE::GAME) > 0; }, {a.get()}));
+  TcpSocket& soc = _server->Peers().front()->Soc();
+  // A second player's START is answered in a tick: the first player then gets the new player
+  // list and the snapshot in that same tick.
+  auto b = Connect();
+  JoinAndStart(*b, "p2");
+  bool seen = false;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!seen && std::chrono::steady_clock::now() < until) {
+    _server->Poll(5);
+    size_t usersBefore = a->Count(MESSAGE_TYPE::USER_EVENT);
+    size_t framesBefore = a->frames.size();
+    uint64_t callsBefore = soc.SendCalls();
+    Advance(100);
+    _server->Tick(_now.load());
+    uint64_t calls = soc.SendCalls() - callsBefore;
+    ASSERT_TRUE(nettest::WaitFor([&] {
+      a->Read();
+      return a->frames.size() > framesBefore;
+    }));
+    b->Read();
+    if (a->Count(MESSAGE_TYPE::USER_EVENT) == usersBefore) {
+      EXPECT_EQ(calls, 1u);
+      continue;
+    }
+    seen = true;
+    nettest::WaitFor([&] {
+      a->Read();
+      return a->frames.size() >= framesBefore + 2;
+    });
+    ASSERT_EQ(a->frames.size(), framesBefore + 2);
+    EXPECT_EQ(a->frames[framesBefore].type, MESSAGE_TYPE::USER_EVENT);
+    EXPECT_EQ(a->frames[framesBefore + 1].type, MESSAGE_TYPE::GAME);
+    EXPECT_EQ(a->frames[framesBefore].As<ioengine::UserEvent>().users.size(), 2u);
+    EXPECT_EQ(calls, 1u);
+  }
+  EXPECT_TRUE(seen);
+}
+
 TEST_F(IoServerTest, StopEndsRunAfterItsPassAndClosesEveryPeer) {
   GetUserApi api;
   AddGame(api.BaseUri());
