@@ -186,18 +186,16 @@ void AddPresenter(Object& root, UID uid) {
 // Fire points shoot through a spawner: the first with the unit's main weapon (a squad's automatic
 // weapons are submachine guns, a bunker's a machine gun), a vehicle's second one is its machine
 // gun, rocket rails fire rockets; a squad's second point is only a back-blast.
-void AddSpawners(Object& o, ProjectileSpawner::TYPE main, bool vehicle) {
+void AddSpawners(Object& o, ProjectileSpawner::TYPE main, ProjectileSpawner::TYPE second, bool vehicle) {
   for (Object* child : o.Children()) {
     const std::string& name = child->Name();
     if (name.starts_with("FirePoint") && !name.ends_with("_B") && (vehicle || name != "FirePoint2")) {
       ProjectileSpawner::TYPE type = main;
-      if (name == "FirePoint2") type = ProjectileSpawner::TYPE::GUN5;
-      // Its second point is the small turret's cannon, not a machine gun.
-      if (name == "FirePoint2" && uid == UID::U_Lee) type = ProjectileSpawner::TYPE::CANNON;
+      if (name == "FirePoint2") type = second;
       if (name == "FirePoint3" || name == "FirePoint4") type = ProjectileSpawner::TYPE::ROCKET;
       child->Add<ProjectileSpawner>(type);
     }
-    AddSpawners(*child, main, vehicle);
+    AddSpawners(*child, main, second, vehicle);
   }
 }
 
@@ -205,7 +203,9 @@ void AddSpawners(Object& root, UID uid, bool vehicle, bool squad) {
   const zorvo::Stat* stat = GameImpl::GetStat(uid);
   auto main = stat ? ProjectileSpawner::TypeFor(static_cast<uint8_t>(stat->attackType)) : ProjectileSpawner::TYPE::GUN;
   if (squad && main == ProjectileSpawner::TYPE::GUN5) main = ProjectileSpawner::TYPE::GUN3;
-  AddSpawners(root, main, vehicle);
+  // The hull-gun variant's second point is its small turret's cannon, not a machine gun.
+  const auto second = uid == UID::U_Lee ? ProjectileSpawner::TYPE::CANNON : ProjectileSpawner::TYPE::GUN5;
+  AddSpawners(root, main, second, vehicle);
 }
 
 void RegisterUnit(UID uid, void (*build)(Object&, UID)) {
