@@ -4,21 +4,13 @@
 
 ByteStream::ByteStream(std::span<uint8_t> buf, size_t length) : buf_(buf) { SetLength(length); }
 
-void ByteStream::SetPosition(size_t pos) {
-  if (pos > len_) {
-    throw std::out_of_range("ByteStream position " + std::to_string(pos) + " beyond length " +
-                            std::to_string(len_));
-  }
-  pos_ = pos;
+void ByteStream::ThrowPosition(size_t pos) const {
+  throw std::out_of_range("ByteStream position " + std::to_string(pos) + " beyond length " + std::to_string(len_));
 }
 
-void ByteStream::SetLength(size_t len) {
-  if (len > buf_.size()) {
-    throw std::out_of_range("ByteStream length " + std::to_string(len) + " beyond capacity " +
-                            std::to_string(buf_.size()));
-  }
-  len_ = len;
-  if (pos_ > len_) pos_ = len_;
+void ByteStream::ThrowLength(size_t len) const {
+  throw std::out_of_range("ByteStream length " + std::to_string(len) + " beyond capacity " +
+                          std::to_string(buf_.size()));
 }
 
 void ByteStream::ThrowFull(size_t n) const {

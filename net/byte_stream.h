@@ -37,8 +37,16 @@ class ByteStream {
   size_t Remaining() const { return len_ - pos_; }
 
   // Both keep Position() <= Length() <= Capacity(); out-of-range values are programming errors.
-  void SetPosition(size_t pos);
-  void SetLength(size_t len);
+  // Inline: every decoded message ends by setting the position.
+  void SetPosition(size_t pos) {
+    if (pos > len_) ThrowPosition(pos);
+    pos_ = pos;
+  }
+  void SetLength(size_t len) {
+    if (len > buf_.size()) ThrowLength(len);
+    len_ = len;
+    if (pos_ > len_) pos_ = len_;
+  }
   void Clear() { pos_ = len_ = 0; }
   // After bytes were written straight into Buffer() up to pos (at most the capacity): moves
   // the position there and extends the length to it, as Write would have.
@@ -71,6 +79,8 @@ class ByteStream {
  private:
   [[noreturn]] void ThrowFull(size_t n) const;
   [[noreturn]] void ThrowTruncated(size_t n) const;
+  [[noreturn]] void ThrowPosition(size_t pos) const;
+  [[noreturn]] void ThrowLength(size_t len) const;
 
   std::span<uint8_t> buf_;
   size_t pos_ = 0;

@@ -41,6 +41,15 @@ uint8_t ByteSum(const uint8_t* p, size_t n) {
     for (int lane = 0; lane < 4; ++lane) sum += (lanes >> (16 * lane)) & 0xFFFF;
   }
 #endif
+  // A short body's last whole word in one step: two 16-bit lanes per byte pair cannot carry.
+  if (i + 8 <= n) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
+    uint64_t lanes = (w & kLow) + ((w >> 8) & kLow);
+    for (int lane = 0; lane < 4; ++lane) sum += (lanes >> (16 * lane)) & 0xFFFF;
+    i += 8;
+  }
   for (; i < n; ++i) sum += p[i];
   return static_cast<uint8_t>(sum);
 }
