@@ -15,6 +15,8 @@
 #include "core/util.h"
 #include "platform/engine/object.h"
 #include "platform/engine/playback.h"
+#include "platform/engine/playback_journal.h"
+#include "platform/engine/world.h"
 #include "platform/engine/random.h"
 
 namespace t2::test {
@@ -32,14 +34,22 @@ inline std::vector<engine::Object*> InUseCopies(const std::string& name) {
   return out;
 }
 
-// Every sound started under "SoundObjects", in order of starting.
+// Every sound started, in order, as the world's playback journal keeps them.
 inline std::vector<HeardSound> HeardSounds() {
   std::vector<HeardSound> out;
-  if (engine::Object* parent = SoundObject::Parent())
-    for (engine::Object* child : parent->Children())
-      if (auto* a = child->Get<engine::AudioSource>())
-        for (const engine::PlayedSound& p : a->History()) out.push_back({p.clip, p.at});
-  std::stable_sort(out.begin(), out.end(), [](const HeardSound& a, const HeardSound& b) { return a.at < b.at; });
+  const engine::PlaybackJournal& j = engine::World::Get().Journal();
+  for (size_t i = 0; i < j.Size(); ++i)
+    if (j[i].kind == engine::PlaybackKind::AudioPlay || j[i].kind == engine::PlaybackKind::AudioOneShot)
+      out.push_back({std::string(j[i].Clip()), j[i].time});
+  return out;
+}
+
+// Particle starts in the journal on a pooled copy of the template (or below it, with `child`).
+inline std::vector<const engine::PlaybackEntry*> ParticlePlays(const std::string& name, const std::string& child = {}) {
+  const std::string path = name + "(Clone)" + (child.empty() ? "" : "/" + child);
+  std::vector<const engine::PlaybackEntry*> out;
+  for (const engine::PlaybackEntry* e : engine::World::Get().Journal().Find(engine::PlaybackKind::ParticlePlay))
+    if (e->Path() == path) out.push_back(e);
   return out;
 }
 

@@ -180,6 +180,8 @@ TEST_F(ProjectileTest, ATracerFliesStraightThenLeavesFlatDebrisAndGoesBack) {
   ASSERT_EQ(debris.size(), 1u);
   ExpectNear(debris[0]->Position(), {4, 0, 0});
   EXPECT_LT(engine::Quat::Angle(debris[0]->Rotation(), engine::Quat::Euler(-90, 0, 0)), 0.1f);
+  // The pool switches a copy on before it places it, so its start is journalled, not its place.
+  EXPECT_EQ(ParticlePlays(Str::GunDebris).size(), 1u);
 }
 
 TEST_F(ProjectileTest, AZeroFlightExplodesOnTheFirstFrameAndCoincidentEndsGiveAZeroHitVector) {

@@ -96,6 +96,9 @@ TEST_F(SkillViewsTest, AnAirStrikeRunsMarkerAircraftBombAndBlastOnItsTimeline) {
   Until(t0, 1.05);
   ExpectNear(o.Find(AirBomb::DIRTY_SMOKE)->Position(), strike);
   EXPECT_TRUE(Playing(o, "SignalSmoke")) << "the marker has landed";
+  const auto signal = ParticlePlays(Str::AirBomb, "SignalSmoke");
+  ASSERT_FALSE(signal.empty());
+  EXPECT_NEAR(signal.back()->time - t0, 1.0, 0.051);
   EXPECT_TRUE(o.Find("Fighter/G")->ActiveSelf());
   EXPECT_FALSE(o.Find("Fighter/U")->ActiveSelf());
   EXPECT_EQ(HeardCount("FighterMove"), 1);
@@ -117,6 +120,9 @@ TEST_F(SkillViewsTest, AnAirStrikeRunsMarkerAircraftBombAndBlastOnItsTimeline) {
   const auto blast = InUse(Str::BombDebris);
   ASSERT_EQ(blast.size(), 1u);
   ExpectNear(blast[0]->Position(), {4, 0.1f, 3});
+  const auto blasts = ParticlePlays(Str::BombDebris);
+  ASSERT_EQ(blasts.size(), 1u);
+  EXPECT_NEAR(blasts[0]->time - t0, 3.0, 1e-3);
   EXPECT_FALSE(Playing(o, "SignalSmoke"));
   EXPECT_TRUE(HeardAny(EXPLOSION_NEAR));
 
@@ -154,6 +160,9 @@ TEST_F(SkillViewsTest, TwoAirStrikesAtOnceEachRunTheirOwnTimeline) {
   Until(t1, 3.0);
   EXPECT_TRUE(second.Exploded());
   EXPECT_EQ(InUse(Str::BombDebris).size(), 2u);
+  const auto blasts = ParticlePlays(Str::BombDebris);
+  ASSERT_EQ(blasts.size(), 2u);
+  EXPECT_NEAR(blasts[1]->time - blasts[0]->time, t1 - t0, 1e-3);
   Until(t0, 5.0);
   EXPECT_FALSE(first.Owner().ActiveSelf());
   EXPECT_TRUE(second.Owner().ActiveSelf());
