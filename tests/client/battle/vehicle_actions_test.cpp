@@ -173,4 +173,32 @@ TEST_F(VehicleActionsTest, TheRocketSalvoFlashesAtBothBackBlastPointsAFifthOfASe
   EXPECT_EQ(Copies(Str::RocketShot), before + 2);
 }
 
+TEST_F(VehicleActionsTest, AnotherVehiclesTurretFollowsItsStatesAndStopsSoonAfterTheyDo) {
+  StartVehicle();
+  SendBoth(31);
+  ASSERT_TRUE(StepUntil([&] { return Enemy() != nullptr; }, 30));
+  TurretVehicleController* enemy = Enemy();
+  // The turret turns 10 degrees a state, one state every 100 ms; the hull keeps facing 90.
+  std::vector<float> shown;
+  for (uint32_t k = 0; k < 12; ++k) {
+    ioengine::Unit me = t2::test::SnapshotUnit(ME, static_cast<uint16_t>(uid_), 1, 0, 0);
+    ioengine::Unit e = t2::test::SnapshotUnit(ENEMY, static_cast<uint16_t>(UID::G_Panzer4), 2, 0, 300);
+    e.turretDirection = 90 + 10 * k;
+    SendSnapshot(NO_MATCH, {me, e});
+    Seconds(0.1);
+    shown.push_back(static_cast<float>(enemy->TurretDirection()) / 100);
+  }
+  for (size_t i = 4; i < shown.size(); ++i) EXPECT_GT(shown[i], shown[i - 1]) << i;
+  // 100 ms behind and eased halfway: well short of the newest state, past the early ones.
+  EXPECT_GT(shown.back(), 150);
+  EXPECT_LT(shown.back(), 200);
+  EXPECT_NEAR(static_cast<float>(enemy->Direction()) / 100, 90, 0.5f);
+  // No more states: it turns on for at most 250 ms past the newest, then holds.
+  Seconds(0.5);
+  const int32_t held = enemy->TurretDirection();
+  EXPECT_GT(static_cast<float>(held) / 100, shown.back());
+  Seconds(0.5);
+  EXPECT_EQ(enemy->TurretDirection(), held);
+}
+
 }  // namespace

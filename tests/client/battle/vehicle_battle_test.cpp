@@ -185,6 +185,9 @@ TEST_F(VehicleBattleTest, KilledWithALifeLeftItDiesOnceLeavesWithItsUnitAndStart
   ASSERT_TRUE(StepUntil([&] { return Vehicle() != nullptr; }, 120)) << LogText();
   EXPECT_NE(Session()->MyId(), firstId);
   EXPECT_LT(Session()->Seq(), 10u);  // counting again from 0
+  // The first vehicle's guide went back to the pool and came out again for the new one.
+  EXPECT_EQ(InUseCopies(Str::JoystickGuide).size(), 1u);
+  EXPECT_EQ(Copies(Str::JoystickGuide), 1u);
   TurretVehicleController* second = Vehicle();
   // The last life: the next death starts nothing.
   const int32_t secondId = Session()->MyId();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/persistent_data.h"
 #include "client/battle/air_bomb.h"
 #include "client/battle/my_pool.h"
 #include "client/battle/projectile_controller.h"
@@ -196,6 +197,20 @@ TEST_F(VehicleEffectsTest, TheOwnVehicleRaisesDustAndRampsItsMotorWhileItMoves) 
   Seconds(1.6);  // a third of a second of coasting, then the ramp down
   EXPECT_EQ(v->MoveState(), TurretVehicleController::MOVE_STATE::STOP);
   EXPECT_FALSE(v->Dust()->Particles()->IsPlaying());
+  EXPECT_FLOAT_EQ(motor->Pitch(), EngineSoundObject::PIT_MIN);
+}
+
+TEST_F(VehicleEffectsTest, WithEffectsSwitchedOffInTheSettingsTheMotorStaysIdle) {
+  PersistentData::FxEffect(false);
+  StartVehicle();
+  TurretVehicleController* v = Vehicle();
+  const EngineSoundObject* motor = SoundManager::Instance()->MotorLoop();
+  ASSERT_NE(motor, nullptr);
+  HoldMove(90);
+  Seconds(1.2);
+  EXPECT_EQ(v->MoveState(), TurretVehicleController::MOVE_STATE::MOVE);
+  EXPECT_TRUE(v->Dust()->Particles()->IsPlaying());  // the world still shows it
+  EXPECT_FALSE(motor->Ramping());
   EXPECT_FLOAT_EQ(motor->Pitch(), EngineSoundObject::PIT_MIN);
 }
 
