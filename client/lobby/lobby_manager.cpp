@@ -19,6 +19,7 @@
 #include "client/lobby/lang.h"
 #include "client/lobby/particle_effects_library.h"
 #include "client/lobby/random_box.h"
+#include "client/lobby/reward_window.h"
 #include "client/lobby/widgets.h"
 #include "net/log.h"
 #include "platform/engine/app_info.h"
@@ -336,6 +337,16 @@ void LobbyManager::AddTrailEffect(ItemType type, Vec3 start) {
                                     lib->SpawnParticleEffect(EffectId::MagicNovaBlue, to);
                                   if (LobbyManager* lobby = self.Get()) lobby->UpdateUI();
                                 });
+}
+
+void LobbyManager::RewardTest() {
+  if (!Engine::App().debugBuild) return;
+  RewardParams params;
+  params.Source = RewardSource::None;
+  RewardElement gems;
+  gems.Item = ItemElement{ItemType::Gem, 10};
+  params.Rewards.push_back(gems);
+  if (PopupManager* pm = GoInstances::PopupManager()) pm->Open("RewardWindow", std::any(params));
 }
 
 void LobbyManager::GachaTest() {

@@ -8,6 +8,7 @@
 
 #include "backend/lobby_enums.h"
 #include "backend/player_records.h"
+#include "client/lobby/trail_source.h"
 #include "data/unit_record.h"
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
@@ -16,13 +17,6 @@
 
 class User;
 class StaticData;
-
-// A shown reward whose item can fly to its balance (the reward windows' items).
-class TrailSource {
- public:
-  virtual ~TrailSource() = default;
-  virtual ItemType TrailItemType() const = 0;
-};
 
 // Flags of the six currency panels, in panel order.
 enum class GameUiResource : int32_t { None = 0, Gem = 1, Gold = 2, Exp = 4, Energy = 8, Token = 16, Mileage = 32 };
@@ -61,7 +55,9 @@ class LobbyManager : public t2::engine::Component {
   // Where an object is shown: an interface rectangle's pivot on the screen, else its position.
   static t2::engine::Vec3 ShownAt(const t2::engine::Object& o);
 
-  // Development operations, only in debug builds: a sample gacha draw with no cost.
+  // Development operations, only in debug builds: the reward popup with 10 gems, and a sample
+  // gacha draw with no cost.
+  void RewardTest();
   void GachaTest();
 
   void OnClickOpenSettingWindow();

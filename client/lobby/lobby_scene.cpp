@@ -124,6 +124,9 @@ void BuildLobbyScene() {
   r.randomBox = box.Ref();
 
   Object& dev = ui::Panel(canvas, "DevPanel", {850, -100}, {200, 200}, Color{0.1f, 0.1f, 0.1f, 0.8f});
+  ui::MakeButton(dev, "RewardTest", {0, 50}, {180, 80}, "Reward test").onClick.AddListener([] {
+    if (LobbyManager::Instance) LobbyManager::Instance->RewardTest();
+  });
   ui::MakeButton(dev, "GachaTest", {0, -50}, {180, 80}, "Gacha test").onClick.AddListener([] {
     if (LobbyManager::Instance) LobbyManager::Instance->GachaTest();
   });

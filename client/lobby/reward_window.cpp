@@ -8,6 +8,7 @@
 #include "client/lobby/common/popup_window.h"
 #include "client/lobby/lang.h"
 #include "client/lobby/list_layout.h"
+#include "client/lobby/lobby_manager.h"
 #include "client/lobby/ui_builder.h"
 #include "client/lobby/widgets.h"
 #include "net/log.h"
@@ -154,6 +155,12 @@ void RewardWindow::OnInit(const std::any& arg) {
 
 void RewardWindow::SpawnTrailEffect() {
   // The flight to the balances belongs to the lobby; without one the items simply stay.
+  LobbyManager* lobby = LobbyManager::Instance;
+  if (!lobby) return;
+  std::vector<Object*> items;
+  for (const ObjectRef& r : _rewards)
+    if (Object* o = r.Get()) items.push_back(o);
+  lobby->AddTrailEffect(items);
 }
 
 namespace reward_windows {

@@ -10,6 +10,7 @@
 
 #include "backend/lobby_enums.h"
 #include "backend/player_records.h"
+#include "client/lobby/trail_source.h"
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/maths.h"
@@ -26,10 +27,11 @@ struct RewardParams {
   std::optional<std::vector<GachaRewardItem>> Units;
 };
 
-class RewardItem : public t2::engine::Component {
+class RewardItem : public t2::engine::Component, public TrailSource {
  public:
   void Init(const RewardElement& element);
   const RewardElement& Element() const { return _element; }
+  ItemType TrailItemType() const override { return _element.Item.Type; }
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
   std::string TypeName() const override { return "RewardItem"; }

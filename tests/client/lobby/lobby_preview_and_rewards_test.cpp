@@ -10,6 +10,7 @@
 #include "client/lobby/go_instances.h"
 #include "client/lobby/lobby_manager.h"
 #include "client/lobby/particle_effects_library.h"
+#include "client/lobby/reward_window.h"
 #include "client/lobby/shell_fixture.h"
 #include "platform/engine/app_info.h"
 #include "platform/engine/ui.h"
@@ -118,6 +119,31 @@ TEST_F(LobbyExtrasTest, TheFlightTargetFollowsTheItemType) {
       {ItemType::Mileage, "Canvas/Header/Level"},     {ItemType::Bomb1, "Canvas/Header/Level"},
   };
   for (const auto& c : cases) EXPECT_EQ(lobby->TrailTarget(c.type), Find(c.path)) << Name(c.type);
+}
+
+TEST_F(LobbyExtrasTest, TheRewardTestShowsTenGemsThatFlyToTheGemBalanceFromItsOk) {
+  engine::Platform::App().debugBuild = false;
+  lobby->RewardTest();
+  Frame();
+  EXPECT_EQ(Find("Canvas/RewardWindow(Clone)"), nullptr) << "a release build has no reward test";
+
+  engine::Platform::App().debugBuild = true;
+  lobby->RewardTest();
+  Frames(2);
+  Object* entries = Find("Canvas/RewardWindow(Clone)/Window/Parent");
+  ASSERT_NE(entries, nullptr);
+  ASSERT_EQ(entries->ChildCount(), 1u);
+  ASSERT_NE(entries->Child(0)->Get<RewardItem>(), nullptr);
+  EXPECT_EQ(entries->Child(0)->Get<RewardItem>()->Element().Item, (ItemElement{ItemType::Gem, 10}));
+  ASSERT_TRUE(Press("Canvas/RewardWindow(Clone)/Window/Ok"));
+  EXPECT_EQ(Find("Canvas/RewardWindow(Clone)"), nullptr);
+  EXPECT_EQ(Roots("PE_StarTrail").size(), 1u);
+  Seconds(1.1);
+  EXPECT_TRUE(Roots("PE_StarTrail").empty());
+  const Vec3 gem = LobbyManager::ShownAt(*lobby->TrailTarget(ItemType::Gem));
+  auto bursts = Roots("PE_MagicNovaBlue");
+  ASSERT_EQ(bursts.size(), 1u);
+  EXPECT_NEAR(bursts[0]->Position().x, gem.x, 0.5);
 }
 
 TEST_F(LobbyExtrasTest, TheGachaTestDrawsOnlyInADebugBuildAndTakesTheReply) {
