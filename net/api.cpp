@@ -1,6 +1,7 @@
 #include "net/api.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -30,6 +31,7 @@ struct API::State {
   int wake = -1;  // interrupts the worker's waits; closed by the worker
 
   sockaddr_in addr{};
+  std::string host;  // a name to look up on the worker; empty for a literal address
   std::vector<uint8_t> send;
   int32_t sendSize = 0;
   std::vector<uint8_t> recv;
@@ -185,7 +187,30 @@ void Exchange(API::State& s, int fd) {
   }
 }
 
+// The first IPv4 address of `s.host` into `s.addr`; false with the outcome set when there is none.
+bool Resolve(API::State& s) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const int rc = getaddrinfo(s.host.c_str(), nullptr, &hints, &found);
+  if (rc != 0 || found == nullptr) {
+    s.Finish(API::UNKNOWN_HOST, std::string("OnConnComplete Error:HostNotFound ") + gai_strerror(rc));
+    return false;
+  }
+  s.addr.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+  freeaddrinfo(found);
+  return true;
+}
+
 void RunWorker(std::shared_ptr<API::State> s) {
+  if (!s->host.empty() && !Resolve(*s)) {
+    std::lock_guard lock(s->sync);
+    s->workerDone = true;
+    ::close(s->wake);
+    s->wake = -1;
+    return;
+  }
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     const int e = errno;
@@ -234,8 +259,10 @@ API::Routine API::Start(const std::string& ip, int32_t port, const IPacket& requ
     s->FinishLocked(FAILED, e.what());
   }
   s->addr.sin_family = AF_INET;
-  if (port < 0 || port > 65535 || inet_pton(AF_INET, ip.c_str(), &s->addr.sin_addr) != 1) {
+  if (port < 0 || port > 65535 || ip.empty()) {
     s->FinishLocked(INVALID_ARGUMENT, "OnConnComplete Error:InvalidArgument");
+  } else if (inet_pton(AF_INET, ip.c_str(), &s->addr.sin_addr) != 1) {
+    s->host = ip;
   }
   s->addr.sin_port = htons(static_cast<uint16_t>(port));
   _call = s;
@@ -257,6 +284,7 @@ std::string_view API::ErrorName(int32_t code) {
     case IN_PROGRESS: return "InProgress";
     case MESSAGE_SIZE: return "MessageSize";
     case TIMED_OUT: return "TimedOut";
+    case UNKNOWN_HOST: return "HostNotFound";
     default: break;
   }
   for (const Mapped& m : kErrors)

@@ -22,6 +22,7 @@ class API {
   static constexpr int32_t MESSAGE_SIZE = 10040;
   static constexpr int32_t TIMED_OUT = 10060;
   static constexpr int32_t INVALID_ARGUMENT = 10022;
+  static constexpr int32_t UNKNOWN_HOST = 11001;
   static constexpr int32_t FAILED = -1;
   // Every call is time-limited, so a server that never answers cannot hold its caller.
   static constexpr int64_t DEFAULT_TIMEOUT_MSEC = 5000;
@@ -56,7 +57,8 @@ class API {
   API(const API&) = delete;
   API& operator=(const API&) = delete;
 
-  // `ip` is an IPv4 literal; `request` is packed at once, `response` is decoded into on the
+  // `ip` is an IPv4 literal or a host name, looked up on the call's worker (its first IPv4
+  // address, as the battle connection takes); `request` is packed at once, `response` is decoded into on the
   // caller's thread and must outlive the routine. Ends with TIMED_OUT after
   // DEFAULT_TIMEOUT_MSEC; other failures keep their detailed messages.
   Routine Call(const std::string& ip, int32_t port, const IPacket& request, IPacket& response);

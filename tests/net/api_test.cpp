@@ -182,11 +182,22 @@ TEST_F(ApiTest, RefusedConnectionReportsTheRefusal) {
   EXPECT_EQ(api.ErrorMessage().value_or(""), "Call Error:ConnectionRefused");
 }
 
-TEST_F(ApiTest, HostThatIsNoAddressEndsAtTheFirstStep) {
+TEST_F(ApiTest, AHostNameIsLookedUpOnTheWorkerAndAnEmptyHostEndsAtTheFirstStep) {
+  Serve([](TcpSocket& c) { c.Send(Frame(Reply())); });
   API api;
   GameInfoListResponse response;
-  auto routine = api.Call("game.example.test", port_, request_msg_, response);
-  EXPECT_FALSE(routine.Step());
+  auto named = api.Call("localhost", port_, request_msg_, response);
+  Run(named);
+  EXPECT_EQ(api.Error(), API::SUCCESS) << api.ErrorMessage().value_or("");
+  EXPECT_EQ(response, Reply());
+
+  auto unknown = api.Call("game.example.invalid", port_, request_msg_, response, 2000);
+  Run(unknown);
+  EXPECT_EQ(api.Error(), API::UNKNOWN_HOST);
+  EXPECT_EQ(api.ErrorMessage().value_or(""), "Call Error:HostNotFound");
+
+  auto empty = api.Call("", port_, request_msg_, response);
+  EXPECT_FALSE(empty.Step());
   EXPECT_EQ(api.Error(), API::INVALID_ARGUMENT);
   EXPECT_EQ(api.ErrorMessage().value_or(""), "OnConnComplete Error:InvalidArgument");
 }
