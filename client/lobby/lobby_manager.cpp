@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "backend/ads_manager.h"
+#include "backend/analytics.h"
 #include "backend/data_manager.h"
 #include "backend/global.h"
 #include "backend/helper.h"
@@ -404,3 +405,19 @@ void LobbyManager::OnClickOpenDetailWindow() {
 }
 
 void LobbyManager::LoadSplash() { World::Get().LoadScene("Splash"); }
+
+Routine LobbyManager::MultiplayCoro(std::string host, int32_t port, std::string gameId) {
+  const ::User& user = Global::User;
+  auto it = user.Units.find(user.CurrentUid);
+  const ::Unit unit = it == user.Units.end() ? ::Unit{} : it->second;
+  IoServerInfo::host = std::move(host);
+  IoServerInfo::port = port;
+  MatchInfo::gameId = gameId;
+  MatchInfo::InitMulti(zorvo::GAME_MODE::IO_MULTI, user.CurrentUid, unit.Sid1, unit.Sid2);
+  RuntimeData::LastWindow = "MultiplayWindow";
+  RuntimeData::ModeStart = DateTime::UtcNow();
+  Analytics::StartMultiplay(gameId, user.CurrentUid, unit.Sid1, unit.Sid2);
+  Analytics::ModeStatus(GameModeId::Multiplay, PlayStatus::Start, user.CurrentUid);
+  World::Get().LoadScene("Game01UI");
+  co_return;
+}

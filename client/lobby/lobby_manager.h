@@ -64,6 +64,8 @@ class LobbyManager : public t2::engine::Component {
   void OnClickOpenGarageWindow();
   void OnClickOpenDetailWindow();
   void LoadSplash();
+  // Starts an online battle on that server's game at once (finishes in its first step).
+  static t2::engine::Routine MultiplayCoro(std::string host, int32_t port, std::string gameId);
 
   // Hint rules, on a player record and the tables at `now`.
   static bool AchievementHint(const ::User& user, const StaticData& tables);

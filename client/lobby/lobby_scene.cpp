@@ -8,6 +8,8 @@
 #include "client/lobby/demo_tank.h"
 #include "client/lobby/go_instances.h"
 #include "client/lobby/lobby_manager.h"
+#include "client/lobby/multiplay_manager.h"
+#include "client/lobby/multiplay_window.h"
 #include "client/lobby/particle_effects_library.h"
 #include "client/lobby/random_box.h"
 #include "client/lobby/reward_window.h"
@@ -112,6 +114,9 @@ void BuildLobbyScene() {
   ui::MakeButton(buttons, "UnitStage", {-480, 170}, {260, 120}, "unit stages", true).onClick.AddListener([] {
     OpenPopup("StageUnitWindow");
   });
+  ui::MakeButton(buttons, "Multiplay", {-210, 170}, {260, 120}, "online", true).onClick.AddListener([] {
+    OpenPopup("MultiplayWindow");
+  });
   Button& storage = ui::MakeButton(buttons, "Storage", {60, 170}, {260, 120}, "storage", true);
   storage.onClick.AddListener([] { OpenPopup("StorageWindow"); });
 
@@ -146,12 +151,13 @@ void BuildLobbyScene() {
                     setting_windows::NameTemplate(), widgets::YesNoTemplate(),
                     reward_windows::RewardTemplate(), achievement_windows::AchievementTemplate(),
                     storage_windows::StorageTemplate(), stage_windows::StageTemplate(),
-                    unit_stage_windows::UnitStageTemplate()})
+                    unit_stage_windows::UnitStageTemplate(), multiplay_windows::MultiplayTemplate()})
     if (t) pm.PopupList.push_back(t->Ref());
   for (Object* t : feature_windows::Templates()) pm.PopupList.push_back(t->Ref());
   feature_windows::BindLobbyButtons(canvas);
 
   w.CreateObject("DemoTank").Add<DemoTank>();
+  w.CreateObject("MultiplayManager").Add<MultiplayManager>();
   // The preview's camera and light: the unit stands in the free space left of the centre.
   Object& camera = w.CreateObject("Main Camera");
   camera.SetTag(t2::engine::Camera::MAIN_TAG);

@@ -124,6 +124,7 @@ inline std::string StartLocalApi(std::unique_ptr<ChildProcess>& api, const std::
 // One configured game on a game server listening on 127.0.0.1.
 struct GameServerSetup {
   std::string name = "e2e";
+  std::string region = "local";
   int port = 0;
   std::string apiUri;
   int maxUserCount = 8;
@@ -143,7 +144,7 @@ inline bool StartGameServer(std::unique_ptr<ChildProcess>& server, const std::fi
   if (!s.gameData.empty()) game["game_data"] = s.gameData;
   const nlohmann::json config = {
       {"server",
-       {{"name", s.name}, {"region", "local"}, {"host", "127.0.0.1"}, {"port", s.port}, {"min_message_size", 1},
+       {{"name", s.name}, {"region", s.region}, {"host", "127.0.0.1"}, {"port", s.port}, {"min_message_size", 1},
         {"max_message_size", 2042}, {"max_user_count", s.maxUserCount}, {"api_uri", s.apiUri},
         {"enable_status_report", s.statusReport}, {"enable_cipher", true}}},
       {"log", {{"path", "stdout"}, {"level", s.logLevel}}},
