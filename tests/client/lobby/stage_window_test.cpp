@@ -143,8 +143,8 @@ TEST_F(StageWindowTest, AWonStagePaysItsStarsOnceAndUnlocksTheNextAfterThePopupC
 TEST_F(StageWindowTest, QuittingABattleClaimsNothing) {
   PlayShortDefences(30);
   ASSERT_TRUE(StartFirstStage());
-  ASSERT_TRUE(FramesUntil([&] { return Find("Canvas/GameUI/Quit") != nullptr && Find("Canvas/GameUI/Quit")->ActiveInHierarchy() && RequestsTo("get-user") > 0; }, 600));
-  Frames(30);
+  // Quit once the battle shows (its cover gone with the first snapshot).
+  ASSERT_TRUE(FramesUntil([&] { return GameUI::Instance() && !GameUI::Instance()->LoadingShown(); }, 60 * 20)) << Log();
   ASSERT_TRUE(Press("Canvas/GameUI/Quit"));
   EXPECT_EQ(RuntimeData::Current.Id, 0);
   ASSERT_TRUE(BackToLobby());
