@@ -246,7 +246,9 @@ void World::MarkGone(Object& object) {
   // Detach from the live hierarchy at once; the subtree stays linked below it until freed.
   auto& list = object.parent_ ? object.parent_->children_ : roots_;
   std::erase(list, &object);
-  std::vector<Object*> stack{&object};
+  std::vector<Object*>& stack = markStack_;
+  stack.clear();
+  stack.push_back(&object);
   while (!stack.empty()) {
     Object* o = stack.back();
     stack.pop_back();
@@ -292,19 +294,26 @@ void World::Teardown(Component& c) {
 
 void World::FreeGone() {
   // Callbacks may destroy more; keep going until nothing is left.
+  // The scratch lists swap with the gone lists, so both keep their room for the next step.
+  std::vector<Component*>& comps = freeComponents_;
+  std::vector<uint32_t>& compSlots = freeComponentSlots_;
+  std::vector<uint32_t>& objSlots = freeObjectSlots_;
   while (!goneComponents_.empty() || !goneObjectSlots_.empty()) {
-    std::vector<Component*> comps;
+    comps.clear();
     comps.swap(goneComponents_);
-    std::vector<uint32_t> compSlots;
+    compSlots.clear();
     compSlots.swap(goneComponentSlots_);
     for (Component* c : comps) Teardown(*c);
     for (Component* c : comps) std::erase(c->owner_->components_, c->self_);
     for (uint32_t slot : compSlots) detail::SlotTable<Component>::Instance().Free(slot);
+    comps.clear();
+    compSlots.clear();
     if (!goneComponents_.empty()) continue;
-    std::vector<uint32_t> objSlots;
+    objSlots.clear();
     objSlots.swap(goneObjectSlots_);
     goneObjects_.clear();
     for (uint32_t slot : objSlots) detail::SlotTable<Object>::Instance().Free(slot);
+    objSlots.clear();
   }
   std::erase_if(order_, [](const Handle<Component>& h) { return !h.Get(); });
 }
@@ -379,7 +388,15 @@ void World::SetFixedDeltaTime(double seconds) {
 
 template <class F>
 void World::Each(F&& f) {
-  const std::vector<Handle<Component>> snapshot(order_);
+  // One reused snapshot per nesting level, so a warmed step allocates nothing.
+  if (eachDepth_ == eachSnapshots_.size()) eachSnapshots_.push_back(std::make_unique<std::vector<Handle<Component>>>());
+  std::vector<Handle<Component>>& snapshot = *eachSnapshots_[eachDepth_];
+  snapshot.assign(order_.begin(), order_.end());
+  ++eachDepth_;
+  struct Leave {
+    size_t& depth;
+    ~Leave() { --depth; }
+  } leave{eachDepth_};
   for (const auto& h : snapshot) {
     Component* c = h.Get();
     if (c && c->live_) f(*c);
@@ -474,7 +491,6 @@ void World::RunTasks() {
       t.done = true;
       continue;
     }
-    const std::string where = owner ? owner->TypeName() + " on \"" + owner->Owner().Name() + "\"" : "a delayed call";
     try {
       if (t.routine.Valid()) {
         if (t.routine.Tick(now)) {
@@ -487,6 +503,8 @@ void World::RunTasks() {
       }
     } catch (...) {
       t.done = true;
+      const std::string where =
+          owner ? owner->TypeName() + " on \"" + owner->Owner().Name() + "\"" : "a delayed call";
       LogException("a task of " + where);
     }
   }

@@ -160,6 +160,13 @@ class World {
   std::unique_ptr<Tweens> tweens_;
   std::unique_ptr<PlaybackJournal> journal_;
   bool steppingTasks_ = false;
+  // Reused scratch lists of the frame phases and of destruction.
+  std::vector<std::unique_ptr<std::vector<Handle<Component>>>> eachSnapshots_;
+  size_t eachDepth_ = 0;
+  std::vector<Object*> markStack_;
+  std::vector<Component*> freeComponents_;
+  std::vector<uint32_t> freeComponentSlots_;
+  std::vector<uint32_t> freeObjectSlots_;
 };
 
 }  // namespace t2::engine
