@@ -19,6 +19,7 @@
 #include "net/zorvo/json_text.h"
 #include "net/zorvo/mission_data.h"
 #include "platform/engine/object.h"
+#include "platform/engine/renderers.h"
 #include "platform/engine/world.h"
 #include "sim/data/game_impl.h"
 #include "sim/modes/user_tag.h"
@@ -78,6 +79,7 @@ void ViewImpl::PlaceObstacles(int32_t mapId) {
   World& world = World::Get();
   if (Object* old = world.FindRoot("ObstacleParent")) world.Destroy(old);
   Object& parent = world.CreateObject("ObstacleParent");
+  PlaceGround(mapId);
   std::unique_ptr<MapInfo> map = GameImpl::LoadMap(mapId);
   if (!map) return;
   for (const MapUnitInfo& entry : map->unitInfos) {
@@ -85,6 +87,17 @@ void ViewImpl::PlaceObstacles(int32_t mapId) {
     if (!tmpl) continue;  // logged by the registry
     world.Instantiate(*tmpl, ViewCommon::ToVector3(entry.pos, 0), t2::engine::Quat::Identity(), &parent);
   }
+}
+
+// One flat mesh under the whole map, so the field reads as ground and not as empty space.
+void ViewImpl::PlaceGround(int32_t mapId) {
+  World& world = World::Get();
+  if (Object* old = world.FindRoot("Ground")) world.Destroy(old);
+  const std::optional<MapHeader> header = GameImpl::LoadHeader(mapId);
+  if (!header || header->mapWidth <= 0 || header->mapHeight <= 0) return;
+  Object& ground = world.CreateObject("Ground");
+  ground.SetLocalScale({ViewCommon::ToFloat(header->mapWidth), 1, ViewCommon::ToFloat(header->mapHeight)});
+  ground.Add<t2::engine::MeshRenderer>().mesh = "Ground";
 }
 
 void ViewImpl::SetUpSkillSticks() {

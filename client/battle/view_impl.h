@@ -68,6 +68,7 @@ class ViewImpl : public SceneSingleton<ViewImpl> {
   void UserStatEvent(const ioengine::UserStatEvent& res);
   void GameEndEvent(const ioengine::GameEndEvent& res);
   void PlaceObstacles(int32_t mapId);
+  void PlaceGround(int32_t mapId);
   void SetUpSkillSticks();
   void SetMission(int mission, int count, int totalCount);
   void ShowLife();

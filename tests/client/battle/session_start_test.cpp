@@ -7,7 +7,9 @@
 #include "battle_fixture.h"
 #include "client/battle/joystick.h"
 #include "platform/engine/object.h"
+#include "platform/engine/renderers.h"
 #include "core/tile.h"
+#include "sim/data/game_impl.h"
 #include "sim/data/map_loader.h"
 #include "sim/game_logic.h"
 #include "sim/game_loop.h"
@@ -46,6 +48,14 @@ TEST_F(SessionStartTest, SinglePlayStartsTheInProcessServerWhichChecksThePlayerA
   engine::Object* obstacles = World().FindRoot("ObstacleParent");
   ASSERT_NE(obstacles, nullptr);
   EXPECT_EQ(obstacles->ChildCount(), map->unitInfos.size());
+  // And one ground mesh as large as the map.
+  engine::Object* ground = World().FindRoot("Ground");
+  ASSERT_NE(ground, nullptr);
+  const auto header = GameImpl::LoadHeader(1);
+  ASSERT_TRUE(header.has_value());
+  EXPECT_FLOAT_EQ(ground->LocalScale().x, header->mapWidth / 100.0f);
+  EXPECT_FLOAT_EQ(ground->LocalScale().z, header->mapHeight / 100.0f);
+  ASSERT_NE(ground->Get<engine::MeshRenderer>(), nullptr);
 }
 
 TEST_F(SessionStartTest, ClientAndServerHoldOneMapUnderTheSameObstacleIdsAndClosedSides) {
