@@ -314,3 +314,25 @@ TEST_F(FactoryWindowsTest, ACompletionGrantingNothingOrAFactoryHeldAddsNoCard) {
 
 }  // namespace
 }  // namespace t2::test
+
+namespace t2::test {
+namespace {
+
+TEST_F(FactoryWindowsTest, AFailedHeadquartersCompletionClosesTheWindowAndChangesNothing) {
+  const auto& row = Global::Static.HqTable[1];
+  Put([&](User& u) { SetFactory(u, FID::Headquarter, 1, FactoryStatus::InUpgrade, Now() - row.Cost.Duration - seconds(1)); });
+  const auto factories = Global::User.Factories;
+  LocalApiServer::Scripted broken;
+  broken.status = 503;
+  server->Script("update-hq", broken);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(Press(At("LevelUpButton")));
+  Settle();
+  EXPECT_EQ(Popup("FactoryWindow"), nullptr);
+  EXPECT_EQ(Logged("error UpdateHqReq"), 1u);
+  EXPECT_EQ(Global::User.Factories, factories);
+  EXPECT_EQ(LobbyManager::Instance->GameUiFlags(), LobbyManager::LOBBY_PANELS);
+}
+
+}  // namespace
+}  // namespace t2::test
