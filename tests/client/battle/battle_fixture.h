@@ -23,22 +23,14 @@
 #include "net/messages.h"
 #include "net/zorvo/game_mission.h"
 #include "net/zorvo/json_text.h"
+#include "sim/mission_builder.h"
 
 namespace t2::test {
 
 // No computer units unless asked for.
 inline zorvo::GameMission QuietMission(zorvo::GAME_MISSION mission = zorvo::GAME_MISSION::KILL_TANK,
                                        int totalCount = -1, int timeSec = -1, int life = -1) {
-  zorvo::GameMission m;
-  m.mission = mission;
-  m.totalCount = totalCount;
-  m.timeSec = timeSec;
-  m.downNations = {zorvo::NATION::U};
-  m.upNations = {zorvo::NATION::G};
-  m.downRatio = 0.5f;
-  m.upRatio = 0.5f;
-  m.life = life;
-  return m;
+  return battle::EmptyMission(mission, totalCount, timeSec, life);
 }
 
 inline ioengine::Unit SnapshotUnit(uint32_t id, uint16_t uid, uint16_t side, int16_t x, int16_t y, uint32_t hp = 31) {
