@@ -1,9 +1,11 @@
-# t2_module(NAME DIR [DEPS...] [TEST_DEPS...] [EXCLUDE SUBDIRS...])
+# t2_module(NAME DIR [DEPS...] [TEST_DEPS...] [EXCLUDE SUBDIRS...] [WINDOWS])
 # Builds library t2_NAME from every .cpp below DIR, and test program NAME_tests from every
 # .cpp below tests/DIR, linked with the library and TEST_DEPS. EXCLUDE names folders (relative to
 # the source root) below DIR that another module builds; their sources and tests are left out.
+# WINDOWS: the tests open windows on the one test display; they run one at a time, since a new
+# window takes the keyboard focus from another test's and so lets go of its held keys.
 function(t2_module name dir)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "TEST_DEPS;EXCLUDE")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "WINDOWS" "" "TEST_DEPS;EXCLUDE")
   set(deps ${arg_UNPARSED_ARGUMENTS})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   # Executables and tools with their own build file are not library sources.
@@ -35,7 +37,11 @@ function(t2_module name dir)
     if(TARGET t2::httplib)
       target_link_libraries(${name}_tests PRIVATE t2::httplib)
     endif()
+    set(lock)
+    if(arg_WINDOWS)
+      set(lock RESOURCE_LOCK display)
+    endif()
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120
-      PROPERTIES ENVIRONMENT "T2_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
+      PROPERTIES ENVIRONMENT "T2_RESOURCES=${CMAKE_SOURCE_DIR}/resources" ${lock})
   endif()
 endfunction()
