@@ -263,8 +263,10 @@ TEST_F(MultiplayTest, AClaimThatPaysTokensShowsThemAndTheHeaderFollowsTheRecord)
   const ::User record = Record();
   EXPECT_EQ(Global::User.Storage, record.Storage);
   EXPECT_EQ(record.Storage.at(ItemType::Token), 9);
+  // The server list still loading holds the screen lock, which would take the press.
+  ASSERT_TRUE(FramesUntil([&] { return !LoadingShown(); }, 60 * 10)) << Log();
   ASSERT_TRUE(Press("Canvas/RewardWindow(Clone)/Window/Ok"));
-  Frames(2);
+  ASSERT_TRUE(FramesUntil([&] { return Find("Canvas/RewardWindow(Clone)") == nullptr; }));
   EXPECT_EQ(TextAt("Canvas/Resources/Gold/Text"), N0(record.Storage.at(ItemType::Gold)));
   EXPECT_EQ(RichTextAt("Canvas/Quota"), N0(record.Storage.at(ItemType::TokenQuota)) + "<color=grey>/" +
                                             N0(StaticData::DailyTokenMax) + "</color>");
