@@ -204,6 +204,8 @@ void LobbyManager::UpdateUI() {
   SetText(refs.gem, N0(Held(user, ItemType::Gem)));
   SetText(refs.gold, N0(Held(user, ItemType::Gold)));
   SetText(refs.mileage, N0(Held(user, ItemType::Mileage)));
+  // The token panel is shown from the start; without its balance it stood empty.
+  SetText(refs.token, N0(Held(user, ItemType::Token)));
   int32_t max = 0;
   try {
     max = user.EnergyMax(tables);

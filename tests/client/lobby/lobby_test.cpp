@@ -50,6 +50,7 @@ TEST_F(LobbyTest, TheHeaderShowsTheServersRecord) {
   EXPECT_EQ(TextAt("Canvas/Header/UnitName"), Lang::Get("unit_" + std::string(zorvo::Name(record.CurrentUid))));
   EXPECT_EQ(TextAt("Canvas/Resources/Gem/Text"), N0(record.Storage.at(ItemType::Gem)));
   EXPECT_EQ(TextAt("Canvas/Resources/Gold/Text"), N0(record.Storage.at(ItemType::Gold)));
+  EXPECT_EQ(TextAt("Canvas/Resources/Token/Text"), N0(record.Storage.count(ItemType::Token) ? record.Storage.at(ItemType::Token) : 0));
   const int32_t max = record.EnergyMax(Global::Static);
   EXPECT_EQ(RichTextAt("Canvas/Resources/Energy/Text"),
             N0(Global::User.Storage.at(ItemType::Energy)) + "<color=grey>/" + N0(max) + "</color>");
