@@ -8,8 +8,11 @@
 #include "client/lobby/common/popup_window.h"
 #include "client/lobby/lang.h"
 #include "client/lobby/list_layout.h"
+#include "client/lobby/lobby_manager.h"
+#include "client/lobby/particle_effects_library.h"
 #include "client/lobby/ui_builder.h"
 #include "client/lobby/widgets.h"
+#include "client/lobby/windows/window_kit.h"
 #include "net/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/platform.h"
@@ -114,6 +117,9 @@ void AchievementButton::CallbackCalimAchievement(TransportResult result, const s
   _achievement = ack.Achievement;
   Analytics::Achievement(std::string(::Name(ack.Achievement.Type)), ack.Achievement.Lv);
   Analytics::Reward(RewardSource::Achievement, ack.Reward.Reward);
+  window_kit::SpawnEffectUnder(EffectId::MagicNovaBlue, Owner());
+  // The flight ends by refreshing the lobby header with the new balance.
+  if (LobbyManager* lobby = LobbyManager::Instance) lobby->AddTrailEffect(ack.Reward.Reward.Type, LobbyManager::ShownAt(Owner()));
   UpdateUI();
 }
 

@@ -64,9 +64,10 @@ Object* ParticleEffectsLibrary::Spawn(EffectId eid, Vec3 at, bool planar, Object
   World& world = World::Get();
   Object& copy = world.Instantiate(*tmpl, spawnPosition, tmpl->Rotation(), parent);
   copy.SetPosition(spawnPosition);
-  copy.SetActive(true);
+  // Named and scaled before it starts playing, so the playback journal records its own name.
   copy.SetLocalScale(ParticleScale[i]);
   copy.SetName("PE_" + tmpl->Name());
+  copy.SetActive(true);
   if (withLifetime && ParticleEffectLifetimes[i] != 0) world.Destroy(&copy, ParticleEffectLifetimes[i]);
   return &copy;
 }
@@ -103,6 +104,8 @@ Object* EffectTemplate(const EffectLook& look) {
   const std::string path = std::string("Prefabs/Effect/") + look.name;
   if (Object* t = Resources::LoadTemplate(path)) return t;
   Resources::RegisterTemplate(path, [look](Object& root) {
+    // Copies start switched off, so they start playing only once named and placed.
+    root.SetActive(false);
     auto& ps = root.Add<ParticleSystem>();
     ps.startColor = look.color;
     ps.loop = look.loop;

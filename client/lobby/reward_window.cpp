@@ -9,8 +9,10 @@
 #include "client/lobby/lang.h"
 #include "client/lobby/list_layout.h"
 #include "client/lobby/lobby_manager.h"
+#include "client/lobby/particle_effects_library.h"
 #include "client/lobby/ui_builder.h"
 #include "client/lobby/widgets.h"
+#include "client/lobby/windows/window_kit.h"
 #include "net/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/platform.h"
@@ -58,17 +60,22 @@ void RewardItem::Init(const RewardElement& element) {
   SetText(*this, "Count", N0(static_cast<int64_t>(item.Count) * element.Multiple));
   const bool multiple = element.Multiple > 1;
   Show(*this, "MultipleBg", multiple);
-  if (multiple) SetText(*this, "MultipleBg/Multiple", "x " + N0(element.Multiple));
+  if (multiple) {
+    SetText(*this, "MultipleBg/Multiple", "x " + N0(element.Multiple));
+    window_kit::SpawnEffectUnder(EffectId::StarPoof, Owner());
+  }
   Object* stars = Child(*this, "Stars");
   if (element.IsFirst) {
     Show(*this, "First", true);
     if (stars) stars->SetActive(false);
+    window_kit::SpawnEffectUnder(EffectId::StarPoof, Owner());
   } else {
     Show(*this, "First", false);
     if (stars) {
       stars->SetActive(element.Rating > 0);
       if (auto* rating = stars->Get<StarRating>(); rating && element.Rating > 0) rating->Rating(element.Rating);
     }
+    if (element.Rating > 0) window_kit::SpawnEffectUnder(EffectId::StarPoof, Owner());
   }
   if (Object* icon = Child(*this, "Icon"))
     if (auto* img = icon->Get<Image>()) img->sprite = Resources::LoadSprite(reward_windows::IconPath(item.Type));
@@ -101,6 +108,13 @@ void UnitRewardItem::Init(const GachaRewardItem& item) {
     if (Text* label = o->Get<Text>()) reward_windows::ShowTier(*label, item.Uid);
   if (Object* old = _effect.Get()) World::Get().Destroy(old);
   _effect = {};
+  if (item.IsPoint) return;
+  // A whole unit stands on its zone wall for as long as the entry shows.
+  if (Object* wall = window_kit::SpawnEffectWithoutLifetime(EffectId::BasicZoneWallPurple, Owner())) {
+    wall->SetLocalPosition(WALL_POSITION);
+    wall->SetLocalScale(WALL_SCALE);
+    _effect = wall->Ref();
+  }
 }
 
 // ---- RewardWindow ----
@@ -126,6 +140,7 @@ void RewardWindow::OnCreated() {
 }
 
 void RewardWindow::OnInit(const std::any& arg) {
+  window_kit::SpawnEffectUnder(EffectId::StarFieldSimple, Owner());
   const RewardParams* params = std::any_cast<RewardParams>(&arg);
   Object* parent = _parent.Get();
   if (!params || !parent) {

@@ -44,6 +44,9 @@ class UnitRewardItem : public t2::engine::Component {
  public:
   // Where the unit's model stands in the entry.
   static constexpr float MODEL_SCALE = 180;
+  // Where a whole unit's zone wall stands in the entry.
+  static constexpr t2::engine::Vec3 WALL_POSITION{0, -80, -1};
+  static constexpr t2::engine::Vec3 WALL_SCALE{300, 100, 100};
 
   void Init(const GachaRewardItem& item);
   const GachaRewardItem& Item() const { return _item; }

@@ -17,6 +17,7 @@
 #include "client/lobby/lang.h"
 #include "client/lobby/list_layout.h"
 #include "client/lobby/lobby_manager.h"
+#include "client/lobby/particle_effects_library.h"
 #include "client/lobby/reward_window.h"
 #include "client/lobby/ui_builder.h"
 #include "client/lobby/widgets.h"
@@ -87,7 +88,9 @@ void StageButton::SetStage(int32_t stageId) {
 }
 
 void StageButton::SetStage(bool activeEffect) {
-  if (activeEffect) ++_unlockEffects;
+  if (activeEffect)
+    if (ParticleEffectsLibrary* effects = ParticleEffectsLibrary::GlobalAccess)
+      effects->SpawnParticleEffect(EffectId::MagicNovaBlue, LobbyManager::ShownAt(Owner()));
   UpdateUI();
 }
 

@@ -15,12 +15,11 @@
 class StageButton : public t2::engine::Component {
  public:
   void SetStage(int32_t stageId);
-  // With `activeEffect` the unlock effect plays on the button first.
+  // With `activeEffect` the unlock burst plays where the button shows first.
   void SetStage(bool activeEffect);
   void UpdateUI();
   void OnClick();
   int32_t StageId() const { return _stageId; }
-  int32_t UnlockEffects() const { return _unlockEffects; }
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
   std::string TypeName() const override { return "StageButton"; }
@@ -33,7 +32,6 @@ class StageButton : public t2::engine::Component {
 
   int32_t _stageId = 0;
   DetailedStageId _stage;
-  int32_t _unlockEffects = 0;
 };
 
 class StageWindow : public t2::engine::Component {

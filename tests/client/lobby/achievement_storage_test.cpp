@@ -5,6 +5,7 @@
 #include "client/lobby/lang.h"
 #include "client/lobby/lobby_fixture.h"
 #include "client/lobby/lobby_manager.h"
+#include "client/lobby/particle_effects_library.h"
 #include "client/lobby/storage_window.h"
 #include "client/lobby/widgets.h"
 
@@ -83,6 +84,57 @@ TEST_F(AchievementTest, AnAchievementPastItsLastLevelIsCompleteWithoutHintOrClai
   row.Get<AchievementButton>()->OnClick();
   Frames(3);
   EXPECT_EQ(RequestsTo("claim-achievement"), 0u);
+}
+
+TEST_F(AchievementTest, AClaimBurstsAtItsButtonAndItsRewardFliesToTheHeaderWhichThenShowsTheRecord) {
+  // An achievement whose first level pays a balance the header shows as a plain number.
+  AchievementType type = AchievementType::None;
+  for (const auto& [t, list] : Global::Static.AchievementTable)
+    if (!list.Rewards.empty() && (list.Rewards[0].Reward.Type == ItemType::Gold || list.Rewards[0].Reward.Type == ItemType::Gem)) {
+      type = t;
+      break;
+    }
+  ASSERT_NE(type, AchievementType::None);
+  const ItemElement reward = Levels(type)[0].Reward;
+  Change([&](::User& u) {
+    for (auto& [t, a] : u.Achievements) a.Count = 0;
+    u.Achievements[type] = AchievementElement{0, Levels(type)[0].Target, type};
+  });
+  LobbyManager* lobby = LobbyManager::Instance;
+  ASSERT_NE(lobby, nullptr);
+  lobby->UpdateUI();
+  engine::Object& balance = *lobby->TrailTarget(reward.Type);
+  const std::string before = TextOf(balance);
+  engine::Object* hint = Find("Canvas/Buttons/Achievement/Hint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->ActiveSelf());
+  ASSERT_TRUE(OpenWindow());
+  engine::Object& row = Row(type);
+  const engine::Vec3 from = LobbyManager::ShownAt(row);
+  World().Journal().Clear();
+  ASSERT_TRUE(Press(*row.Find("Button")));
+  ASSERT_TRUE(FramesUntil([&] { return row.Get<AchievementButton>()->Achievement().Lv == 1; }));
+  ASSERT_EQ(Effects(&row, "MagicNovaBlue").size(), 1u);
+  ASSERT_EQ(Effects(nullptr, "StarTrail").size(), 1u);
+  // The flight started where the button shows.
+  const auto trails = Starts("PE_StarTrail");
+  ASSERT_EQ(trails.size(), 1u);
+  EXPECT_NEAR(trails[0]->position.x, from.x, 0.01);
+  EXPECT_NEAR(trails[0]->position.y, from.y, 0.01);
+  const double flownFrom = trails[0]->time;
+  // The header waits for the flight.
+  const std::string after = N0(Record().Storage.at(reward.Type));
+  ASSERT_NE(before, after);
+  EXPECT_EQ(TextOf(balance), before);
+  ASSERT_TRUE(FramesUntil([&] { return Effects(nullptr, "StarTrail").empty(); }));
+  // Within the frame the flight ends in (the tween counts the frame it starts in).
+  EXPECT_GE(World().Time().time - flownFrom, 1.0 - 1.0 / 60 - 1e-6);
+  EXPECT_EQ(TextOf(balance), after);
+  EXPECT_EQ(hint->ActiveSelf(), LobbyManager::AchievementHint(Global::User, Global::Static));
+  // The burst at the button goes after its lifetime.
+  Seconds(ParticleEffectsLibrary::GlobalAccess->ParticleEffectLifetimes.at(static_cast<size_t>(EffectId::MagicNovaBlue)));
+  EXPECT_TRUE(Effects(&row, "MagicNovaBlue").empty());
+  EXPECT_EQ(RequestsTo("claim-achievement"), 1u);
 }
 
 class StorageTest : public LobbyWindowTest {

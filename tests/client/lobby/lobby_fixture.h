@@ -4,10 +4,13 @@
 // into a state on both sides.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backend/global.h"
 #include "client/lobby/shell_fixture.h"
+#include "platform/engine/playback_journal.h"
+#include "platform/engine/world.h"
 #include "platform/services/services.h"
 
 namespace t2::test {
@@ -46,6 +49,22 @@ class LobbyWindowTest : public ShellTest {
   static bool Shown(const engine::Object& o, const char* path) {
     const engine::Object* c = o.Find(path);
     return c && c->ActiveSelf();
+  }
+  // The celebration effects named `effect` ("PE_<effect>") directly under `parent`, or at the
+  // scene's root when `parent` is null.
+  static std::vector<engine::Object*> Effects(const engine::Object* parent, std::string_view effect) {
+    const std::string name = "PE_" + std::string(effect);
+    std::vector<engine::Object*> out;
+    for (engine::Object* o : parent ? parent->Children() : World().Roots())
+      if (o->Name() == name) out.push_back(o);
+    return out;
+  }
+  // The particle starts the playback journal holds for objects whose path ends in `pathEnd`.
+  static std::vector<const engine::PlaybackEntry*> Starts(std::string_view pathEnd) {
+    std::vector<const engine::PlaybackEntry*> out;
+    for (const engine::PlaybackEntry* e : World().Journal().Find(engine::PlaybackKind::ParticlePlay))
+      if (e->Path().ends_with(pathEnd)) out.push_back(e);
+    return out;
   }
   // The kept log, for failure messages.
   static std::string Log() {

@@ -9,6 +9,7 @@
 #include "client/lobby/lang.h"
 #include "client/lobby/random_box.h"
 #include "client/lobby/lobby_fixture.h"
+#include "client/lobby/particle_effects_library.h"
 #include "client/lobby/widgets.h"
 
 namespace t2::test {
@@ -114,6 +115,63 @@ TEST_F(RewardWindowTest, UnitEntriesSkipNoUnitAndShowPointsOrMileage) {
   EXPECT_TRUE(Shown(m, "Mileage"));
   EXPECT_EQ(m.Find("Mileage")->Get<engine::Text>()->text, Helper::SpriteName(ItemType::Mileage) + " " + N0(2500));
   EXPECT_EQ(Events("UnitReward").size(), 2u);
+}
+
+TEST_F(RewardWindowTest, CelebrationsPlayUnderThePopupAndItsEntriesAndGoWithThem) {
+  const ParticleEffectsLibrary& lib = *ParticleEffectsLibrary::GlobalAccess;
+  auto lifetime = [&](EffectId id) { return lib.ParticleEffectLifetimes.at(static_cast<size_t>(id)); };
+  ASSERT_GT(lifetime(EffectId::StarPoof), 0);
+  ASSERT_GT(lifetime(EffectId::StarFieldSimple), lifetime(EffectId::StarPoof));
+  // A star burst for a multiple, a first clear and a positive rating, each on its own.
+  struct Case {
+    RewardElement reward;
+    size_t poofs;
+  };
+  const std::vector<Case> cases = {
+      {Reward(ItemType::Gold, 50, 2), 1},        {Reward(ItemType::Exp, 30, 1, true), 1},
+      {Reward(ItemType::Gold, 10, 1, false, 3), 1}, {Reward(ItemType::Gem, 10, 2, true), 2},
+      {Reward(ItemType::Gold, 10, 1, false, 0), 0}, {Reward(ItemType::Gold, 10), 0},
+  };
+  RewardParams params{RewardSource::Stage, {}, std::vector<GachaRewardItem>{{zorvo::UID::U_Sherman, false, 0, 1},
+                                                                             {zorvo::UID::U_Greyhound, true, 0, 3}}};
+  for (const Case& c : cases) params.Rewards.push_back(c.reward);
+  World().Journal().Clear();
+  engine::Object* popup = Open(params);
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(Effects(popup, "StarFieldSimple").size(), 1u);
+  EXPECT_EQ(Starts(std::string(POPUP) + "/PE_StarFieldSimple").size(), 1u);
+  const auto entries = Entries();
+  ASSERT_EQ(entries.size(), cases.size() + 2);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Effects(entries[i], "StarPoof").size(), cases[i].poofs);
+    EXPECT_TRUE(Effects(entries[i], "BasicZoneWallPurple").empty());
+  }
+  EXPECT_EQ(Starts("/PE_StarPoof").size(), 5u);
+  // A whole unit stands on its zone wall; a unit's points have none.
+  const engine::Object& whole = *entries[cases.size()];
+  const auto walls = Effects(&whole, "BasicZoneWallPurple");
+  ASSERT_EQ(walls.size(), 1u);
+  EXPECT_EQ(whole.Get<UnitRewardItem>()->Effect(), walls[0]);
+  EXPECT_EQ(walls[0]->LocalPosition().y, -80);
+  EXPECT_EQ(walls[0]->LocalPosition().z, -1);
+  EXPECT_EQ(walls[0]->LocalScale().x, 300);
+  EXPECT_EQ(walls[0]->LocalScale().y, 100);
+  EXPECT_TRUE(Effects(entries[cases.size() + 1], "BasicZoneWallPurple").empty());
+  EXPECT_EQ(entries[cases.size() + 1]->Get<UnitRewardItem>()->Effect(), nullptr);
+
+  // The bursts end after their lifetimes; the wall stays until the popup closes.
+  const engine::ObjectRef wall = walls[0]->Ref();
+  Seconds(lifetime(EffectId::StarPoof) + 0.1);
+  for (engine::Object* e : entries) EXPECT_TRUE(Effects(e, "StarPoof").empty());
+  EXPECT_EQ(Effects(popup, "StarFieldSimple").size(), 1u);
+  Seconds(lifetime(EffectId::StarFieldSimple) - lifetime(EffectId::StarPoof));
+  EXPECT_TRUE(Effects(popup, "StarFieldSimple").empty());
+  EXPECT_TRUE(wall.Get());
+  ASSERT_TRUE(Press(std::string(POPUP) + "/Window/Ok"));
+  Frame();
+  EXPECT_EQ(Find(POPUP), nullptr);
+  EXPECT_FALSE(wall.Get());
 }
 
 TEST_F(RewardWindowTest, TheButtonClosesThePopupOnceAndAnyOtherArgumentShowsNothing) {

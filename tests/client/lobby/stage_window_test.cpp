@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "backend/helper.h"
 #include "backend/persistent_data.h"
 #include "client/battle/game_scene.h"
@@ -11,6 +13,8 @@
 #include "client/lobby/common/runtime_data.h"
 #include "client/lobby/lang.h"
 #include "client/lobby/lobby_fixture.h"
+#include "client/lobby/lobby_manager.h"
+#include "client/lobby/particle_effects_library.h"
 #include "client/lobby/reward_window.h"
 #include "client/lobby/unit_stage_window.h"
 #include "client/lobby/widgets.h"
@@ -121,16 +125,37 @@ TEST_F(StageWindowTest, AWonStagePaysItsStarsOnceAndUnlocksTheNextAfterThePopupC
   EXPECT_FALSE(ChildrenAt(std::string(REWARD_POPUP) + "/Window/Parent").empty());
   EXPECT_EQ(Global::User.Storage, Record().Storage);
 
+  // The unlock burst plays where the next button shows, 1 s after the popup closes; the bursts
+  // ending the rewards' flights play at the balances, not there.
+  const engine::Vec3 at2 = LobbyManager::ShownAt(Button(2).Owner()), at3 = LobbyManager::ShownAt(Button(3).Owner());
+  auto burstsAt = [](engine::Vec3 at) {
+    size_t n = 0;
+    for (const engine::Object* e : Effects(nullptr, "MagicNovaBlue"))
+      n += std::abs(e->Position().x - at.x) < 0.5f && std::abs(e->Position().y - at.y) < 0.5f;
+    return n;
+  };
   ASSERT_TRUE(Press(std::string(REWARD_POPUP) + "/Window/Ok"));
+  const double closedAt = World().Time().time;
   EXPECT_EQ(Button(1).Owner().Find("Stars")->Get<StarRating>()->Rating(), 5);
   Seconds(0.5);
-  EXPECT_EQ(Button(2).UnlockEffects(), 0);
+  EXPECT_EQ(burstsAt(at2), 0u);
   EXPECT_FALSE(Interactable(Button(2)));
   Seconds(0.6);
-  EXPECT_EQ(Button(2).UnlockEffects(), 1);
+  EXPECT_EQ(burstsAt(at2), 1u);
   EXPECT_TRUE(Interactable(Button(2)));
-  EXPECT_EQ(Button(3).UnlockEffects(), 0);
-  Seconds(2);
+  EXPECT_EQ(burstsAt(at3), 0u);
+  size_t unlocks = 0;
+  for (const engine::PlaybackEntry* e : Starts("PE_MagicNovaBlue"))
+    if (std::abs(e->position.x - at2.x) < 0.5f && std::abs(e->position.y - at2.y) < 0.5f) {
+      ++unlocks;
+      EXPECT_GE(e->time - closedAt, 1.0 - 1.0 / 60 - 1e-6);  // the timer counts the frame it starts in
+      EXPECT_LT(e->time - closedAt, 1.05);
+    }
+  EXPECT_EQ(unlocks, 1u);
+  const float novaLife = ParticleEffectsLibrary::GlobalAccess->ParticleEffectLifetimes.at(
+      static_cast<size_t>(EffectId::MagicNovaBlue));
+  Seconds(novaLife + 0.1);
+  EXPECT_EQ(burstsAt(at2), 0u) << "the burst goes after its lifetime";
   EXPECT_EQ(RequestsTo("end-stage"), 1u) << "a claim goes out once";
 
   // A restart signs in with the new ratings.
