@@ -150,8 +150,9 @@ class Writer {
   }
 
  private:
+  // Always inlined: one store per field, with the cursor kept in a register by the caller.
   template <class U>
-  void Le(U v) {
+  [[gnu::always_inline]] void Le(U v) {
     uint8_t bytes[sizeof(U)];
     for (size_t i = 0; i < sizeof(U); ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
     if (sizeof(U) > static_cast<size_t>(end_ - p_)) {
@@ -246,7 +247,7 @@ class Reader {
     return count;
   }
   template <class U>
-  U Le() {
+  [[gnu::always_inline]] U Le() {
     uint8_t bytes[sizeof(U)];
     if (sizeof(U) > static_cast<size_t>(end_ - p_)) {
       Commit();
