@@ -5,7 +5,6 @@
 #include "backend/helper.h"
 #include "backend/http_request.h"
 #include "backend/lobby_api.h"
-#include "client/lobby/common/popup_window.h"
 #include "client/lobby/lang.h"
 #include "client/lobby/list_layout.h"
 #include "client/lobby/lobby_manager.h"
@@ -14,31 +13,12 @@
 #include "client/lobby/widgets.h"
 #include "client/lobby/windows/window_kit.h"
 #include "net/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/platform.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/ui.h"
-#include "platform/engine/ui_widgets.h"
-#include "platform/engine/world.h"
+#include "client/lobby/engine_names.h"
 
-using t2::engine::Button;
-using t2::engine::Color;
-using t2::engine::Component;
-using t2::engine::Image;
-using t2::engine::Object;
-using t2::engine::Resources;
-using t2::engine::Text;
-using t2::engine::World;
-using Engine = t2::engine::Platform;
+using window_kit::N0;
+using window_kit::SetText;
 
 namespace {
-
-std::string N0(int64_t v) { return Engine::App().FormatNumber(static_cast<double>(v), 0); }
-
-void SetText(const Component& c, const char* path, const std::string& text) {
-  if (Object* o = c.Owner().Find(path))
-    if (Text* t = o->Get<Text>()) t->text = text;
-}
 
 std::string WithTarget(std::string text, int32_t target) {
   const size_t at = text.find("{0}");
@@ -57,8 +37,7 @@ const std::vector<AchievementRewardElement>* Levels(AchievementType type) {
 // ---- AchievementButton ----
 
 void AchievementButton::OnCreated() {
-  if (Object* o = Owner().Find("Button"))
-    if (auto* b = o->Get<Button>()) b->onClick.AddListener([this] { OnClick(); });
+  window_kit::OnClick(Owner(), "Button", [this] { OnClick(); });
 }
 
 void AchievementButton::Init(AchievementType type) {
@@ -75,24 +54,22 @@ bool AchievementButton::Complete() const {
 
 void AchievementButton::UpdateUI() {
   const std::string key = "detail_" + std::string(::Name(_achievement.Type));
-  Object* barObject = Owner().Find("Bar");
-  ProgressBar* bar = barObject ? barObject->Get<ProgressBar>() : nullptr;
-  Object* buttonObject = Owner().Find("Button");
-  Button* button = buttonObject ? buttonObject->Get<Button>() : nullptr;
+  auto* bar = window_kit::At<ProgressBar>(*this, "Bar");
+  auto* button = window_kit::At<Button>(*this, "Button");
   if (Complete()) {
     // Past the last level: the last target stays in the text and nothing is left to claim.
     const auto* levels = Levels(_achievement.Type);
     const int32_t last = levels && !levels->empty() ? levels->back().Target : 0;
-    SetText(*this, "Description", WithTarget(Lang::Get(key), last));
+    SetText(Owner(), "Description", WithTarget(Lang::Get(key), last));
     if (bar) bar->SetValue(1.0f, Lang::Get("achievement complete"));
-    SetText(*this, "Reward", "");
+    SetText(Owner(), "Reward", "");
     if (button) button->SetInteractable(false);
     return;
   }
   const AchievementRewardElement& level = (*Levels(_achievement.Type))[static_cast<size_t>(_achievement.Lv)];
-  SetText(*this, "Description", WithTarget(Lang::Get(key), level.Target));
+  SetText(Owner(), "Description", WithTarget(Lang::Get(key), level.Target));
   if (bar) bar->SetValue(_achievement.Count, level.Target);
-  SetText(*this, "Reward", Helper::SpriteName(level.Reward.Type) + " " + N0(level.Reward.Count));
+  SetText(Owner(), "Reward", window_kit::Price(level.Reward));
   if (button) button->SetInteractable(_achievement.Count >= level.Target);
 }
 
@@ -104,14 +81,11 @@ void AchievementButton::OnClick() {
 }
 
 void AchievementButton::CallbackCalimAchievement(TransportResult result, const std::string& body) {
-  if (result != TransportResult::Success) return;
-  ClaimAchievementAck ack;
-  try {
-    ack = Helper::Deserialize<ClaimAchievementAck>(body);
-  } catch (const InvalidDataError& e) {
-    Log::Error(std::string("error claim-achievement: DataProcessingError ") + e.what());
-    return;
-  }
+  // A failed claim changes nothing and shows nothing.
+  const std::optional<ClaimAchievementAck> reply =
+      window_kit::Reply<ClaimAchievementAck>(result, body, "error claim-achievement");
+  if (!reply) return;
+  const ClaimAchievementAck& ack = *reply;
   Global::User.Achievements[ack.Achievement.Type] = ack.Achievement;
   Global::User.Storage = ack.Storage;
   _achievement = ack.Achievement;
@@ -125,32 +99,17 @@ void AchievementButton::CallbackCalimAchievement(TransportResult result, const s
 
 // ---- AchievementWindow ----
 
-std::unique_ptr<Component> AchievementWindow::Clone() const {
-  auto copy = std::make_unique<AchievementWindow>();
-  copy->pfAchievement = pfAchievement;
-  copy->ParentPath = ParentPath;
-  copy->SetEnabled(Enabled());
-  return copy;
-}
-
 void AchievementWindow::OnCreated() {
-  if (Object* close = Owner().Find("Window/Close"))
-    if (auto* b = close->Get<Button>())
-      b->onClick.AddListener([this] {
-        if (auto* w = Get<PopupWindow>()) w->Close();
-      });
+  window_kit::OnClick(Owner(), "Window/Close", [this] { window_kit::Close(*this); });
 }
 
 void AchievementWindow::OnFirstFrame() {
   Object* parent = Owner().Find(ParentPath);
   const Object* tmpl = pfAchievement.Get();
   if (!parent || !tmpl) return;
-  for (int t = static_cast<int>(AchievementType::None) + 1; t <= static_cast<int>(AchievementType::DrawGacha); ++t) {
-    Object& row = World::Get().Instantiate(*tmpl, parent);
-    row.SetActive(true);
-    if (auto* button = row.Get<AchievementButton>()) button->Init(static_cast<AchievementType>(t));
-  }
-  if (auto* layout = parent->Get<ListLayout>()) layout->Arrange();
+  for (int t = static_cast<int>(AchievementType::None) + 1; t <= static_cast<int>(AchievementType::DrawGacha); ++t)
+    if (auto* button = ui::AddEntry(*tmpl, *parent).Get<AchievementButton>()) button->Init(static_cast<AchievementType>(t));
+  ui::Arrange(*parent);
 }
 
 namespace achievement_windows {
@@ -158,9 +117,7 @@ namespace achievement_windows {
 namespace {
 
 Object* ButtonTemplate() {
-  const char* path = "Prefabs/UI/AchievementButton";
-  if (Object* t = Resources::LoadTemplate(path)) return t;
-  Resources::RegisterTemplate(path, [](Object& root) {
+  return ui::EntryTemplate("AchievementButton", [](Object& root) {
     root.Add<t2::engine::RectTransform>().sizeDelta = {1180, 140};
     root.Add<Image>().color = Color{0.2f, 0.2f, 0.28f, 1};
     ui::Panel(root, "Icon", {-520, 0}, {110, 110}).Get<Image>()->raycastTarget = false;
@@ -171,7 +128,6 @@ Object* ButtonTemplate() {
     ui::MakeButton(root, "Button", {500, 0}, {160, 100}, "claim", true);
     root.Add<AchievementButton>();
   });
-  return Resources::LoadTemplate(path);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class AchievementWindow : public t2::engine::Component {
   t2::engine::ObjectRef pfAchievement;
   std::string ParentPath = "Window/List/Viewport/Content";
 
-  std::unique_ptr<t2::engine::Component> Clone() const override;
+  std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
   std::string TypeName() const override { return "AchievementWindow"; }
 
  protected:

@@ -3,12 +3,33 @@
 #include "backend/global.h"
 #include "backend/helper.h"
 #include "backend/http_request.h"
+#include "backend/analytics.h"
 #include "client/battle/match_info.h"
 #include "client/lobby/common/runtime_data.h"
+#include "client/lobby/demo_tank.h"
+#include "client/lobby/go_instances.h"
+#include "client/lobby/lobby_manager.h"
+#include "client/lobby/windows/window_kit.h"
 #include "net/log.h"
 #include "platform/engine/world.h"
 
 namespace battle_claims {
+
+int32_t EnterWindow(int32_t panels) {
+  int32_t before = panels;
+  if (LobbyManager* lobby = LobbyManager::Instance) {
+    before = lobby->GameUiFlags();
+    lobby->GameUiFlags(panels);
+  }
+  if (DemoTank* demo = GoInstances::DemoTank()) demo->Clear();
+  return before;
+}
+
+void LeaveWindow(const t2::engine::Component& window, int32_t panels) {
+  if (LobbyManager* lobby = LobbyManager::Instance) lobby->GameUiFlags(panels);
+  if (DemoTank* demo = GoInstances::DemoTank()) demo->SpawnCurrentUnit();
+  window_kit::Close(window);
+}
 
 std::optional<std::string> TakeMatchId(bool needsStage) {
   const bool stageSet = RuntimeData::Current.Id != 0;
@@ -17,6 +38,19 @@ std::optional<std::string> TakeMatchId(bool needsStage) {
   if (needsStage) RuntimeData::Current = StageElement{};
   if (matchId.empty() || (needsStage && !stageSet)) return std::nullopt;
   return matchId;
+}
+
+std::optional<StageClaim> TakeStageClaim() {
+  const StageElement stage = RuntimeData::Current;
+  std::optional<std::string> matchId = TakeMatchId(true);
+  if (!matchId) return std::nullopt;
+  return StageClaim{stage, std::move(*matchId)};
+}
+
+void CountClaim(GameModeId mode) {
+  Analytics::ModeStatus(mode, PlayStatus::End, Global::User.CurrentUid);
+  ++RuntimeData::AdsCount;
+  if (LobbyManager* lobby = LobbyManager::Instance) lobby->CheckAds();
 }
 
 int32_t PlaySeconds() {

@@ -6,13 +6,11 @@
 #include "client/lobby/ui_builder.h"
 #include "platform/engine/ui.h"
 #include "platform/engine/ui_widgets.h"
+#include "platform/engine/world.h"
 
-using t2::engine::Object;
-using t2::engine::RectTransform;
-using t2::engine::Color;
-using t2::engine::Image;
+#include "client/lobby/engine_names.h"
+
 using t2::engine::ScrollView;
-using t2::engine::Vec2;
 
 void ListLayout::Arrange() {
   const int columns = std::max(1, Columns);
@@ -46,6 +44,16 @@ void ScrollContent::OnCreated() {
 }
 
 namespace ui {
+
+Object& AddEntry(const Object& entry, Object& parent) {
+  Object& copy = t2::engine::World::Get().Instantiate(entry, &parent);
+  copy.SetActive(true);
+  return copy;
+}
+
+void Arrange(Object& parent) {
+  if (auto* layout = parent.Get<ListLayout>()) layout->Arrange();
+}
 
 Object& ScrollList(Object& parent, std::string name, Vec2 pos, Vec2 size, Vec2 cell, int columns) {
   Object& view = Panel(parent, std::move(name), pos, size, Color{0, 0, 0, 0.25f});

@@ -42,6 +42,10 @@ class Object;
 }
 
 namespace ui {
+// A switched-on copy of `entry` appended under `parent`.
+t2::engine::Object& AddEntry(const t2::engine::Object& entry, t2::engine::Object& parent);
+// Lays `parent`'s entries out now when it holds a ListLayout (its next late frame would too).
+void Arrange(t2::engine::Object& parent);
 // A scroll view "name" with "Viewport/Content" holding a ListLayout of `columns` cells.
 t2::engine::Object& ScrollList(t2::engine::Object& parent, std::string name, t2::engine::Vec2 pos,
                                t2::engine::Vec2 size, t2::engine::Vec2 cell, int columns = 1);

@@ -10,9 +10,7 @@
 #include "client/battle/match_info.h"
 #include "client/lobby/battle_claims.h"
 #include "client/lobby/common/popup_manager.h"
-#include "client/lobby/common/popup_window.h"
 #include "client/lobby/common/runtime_data.h"
-#include "client/lobby/demo_tank.h"
 #include "client/lobby/go_instances.h"
 #include "client/lobby/list_layout.h"
 #include "client/lobby/lobby_manager.h"
@@ -22,36 +20,22 @@
 #include "net/log.h"
 #include "net/zorvo/game_info_data.h"
 #include "net/zorvo/json_text.h"
-#include "platform/engine/object.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/ui.h"
-#include "platform/engine/ui_widgets.h"
-#include "platform/engine/world.h"
+#include "client/lobby/windows/window_kit.h"
+#include "client/lobby/engine_names.h"
 
-using t2::engine::Button;
-using t2::engine::Color;
-using t2::engine::Component;
-using t2::engine::Image;
-using t2::engine::Object;
-using t2::engine::Text;
-using t2::engine::World;
+using window_kit::SetText;
 
 namespace {
 
 constexpr int32_t ONLINE_PANELS = 19;  // Gem, Gold and Token
 constexpr size_t SHOWN_ID_LENGTH = 5;
 
-void SetText(const Component& c, const char* path, const std::string& text) {
-  if (Object* o = c.Owner().Find(path))
-    if (Text* t = o->Get<Text>()) t->text = text;
-}
-
 }  // namespace
 
 // ---- MultiplayRoom ----
 
 void MultiplayRoom::OnCreated() {
-  if (auto* b = Get<Button>()) b->onClick.AddListener([this] { OnClick(); });
+  window_kit::OnClick(Owner(), "", [this] { OnClick(); });
 }
 
 void MultiplayRoom::Init(const ServerInfo& serverInfo, const ioengine::GameInfo& gameInfo) {
@@ -59,7 +43,7 @@ void MultiplayRoom::Init(const ServerInfo& serverInfo, const ioengine::GameInfo&
   _gameInfo = gameInfo;
   _hasServer = _hasGame = true;
   // Both texts come from the servers: escaped before they go into rich text.
-  SetText(*this, "Name", Text::Escape(serverInfo.Name) + " - " + Text::Escape(gameInfo.id.substr(0, SHOWN_ID_LENGTH)));
+  SetText(Owner(), "Name", Text::Escape(serverInfo.Name) + " - " + Text::Escape(gameInfo.id.substr(0, SHOWN_ID_LENGTH)));
   _lastUpdateTime = World::Get().Time().time;
   SetGameInfo();
 }
@@ -73,18 +57,18 @@ void MultiplayRoom::OnFrame() {
 
 void MultiplayRoom::SetGameInfo() {
   if (!_hasGame) {
-    SetText(*this, "AlliesCount", "N/A");
-    SetText(*this, "AxisCount", "N/A");
+    SetText(Owner(), "AlliesCount", "N/A");
+    SetText(Owner(), "AxisCount", "N/A");
     return;
   }
   try {
     const auto info = zorvo::FromJson<zorvo::GameInfoData>(_gameInfo.infoData);
     const int64_t ping = MultiplayManager::Instance ? MultiplayManager::Instance->GetPing(_serverInfo) : -1;
-    SetText(*this, "AlliesCount", "Alles: " + std::to_string(info.alliesUserCount) + "/<color=grey>" +
+    SetText(Owner(), "AlliesCount", "Alles: " + std::to_string(info.alliesUserCount) + "/<color=grey>" +
                                       std::to_string(info.alliesTotalUserCount) + "</color>");
-    SetText(*this, "AxisCount", "Axis: " + std::to_string(info.axisUserCount) + "/<color=grey>" +
+    SetText(Owner(), "AxisCount", "Axis: " + std::to_string(info.axisUserCount) + "/<color=grey>" +
                                     std::to_string(info.axisTotalUserCount) + "</color>");
-    SetText(*this, "Ping", "Ping: <color=yellow>" + std::to_string(ping) + "ms</color>");
+    SetText(Owner(), "Ping", "Ping: <color=yellow>" + std::to_string(ping) + "ms</color>");
   } catch (const std::exception& e) {
     Log::Info(std::string("SetGameInfo error ") + e.what());  // a warning: the labels stay as they were
   }
@@ -105,7 +89,7 @@ std::unique_ptr<Component> MultiplayWindow::Clone() const {
 }
 
 void MultiplayWindow::OnCreated() {
-  if (Object* loading = Owner().Find("Window/Loading")) loading->SetActive(false);
+  window_kit::Show(Owner(), "Window/Loading", false);
   const auto& regions = multiplay_windows::Regions();
   for (size_t i = 0; i < regions.size(); ++i) {
     std::string name = regions[i];
@@ -116,23 +100,18 @@ void MultiplayWindow::OnCreated() {
     if (Object* label = tab->Find("Text")) _tabNameList.push_back(label->Ref());
     if (auto* b = tab->Get<Button>()) b->onClick.AddListener([this, i] { OnSelect(static_cast<int32_t>(i)); });
   }
-  if (Object* close = Owner().Find("Window/Close"))
-    if (auto* b = close->Get<Button>()) b->onClick.AddListener([this] { OnClose(); });
+  window_kit::OnClick(Owner(), "Window/Close", [this] { OnClose(); });
 }
 
 void MultiplayWindow::OnFirstFrame() {
-  if (LobbyManager* lobby = LobbyManager::Instance) {
-    _flag = lobby->GameUiFlags();
-    lobby->GameUiFlags(ONLINE_PANELS);
-  }
-  if (DemoTank* demo = GoInstances::DemoTank()) demo->Clear();
+  _flag = battle_claims::EnterWindow(ONLINE_PANELS);
   if (const std::optional<std::string> matchId = battle_claims::TakeMatchId(false)) {
     EndMultiplayReq req = Helper::NewReq<EndMultiplayReq>();
     req.Iid = Global::User.Daily.Token.Iid;
     req.MatchId = *matchId;
     StartRoutine(HttpRequest::Call(req, [this](TransportResult r, const std::string& b) { CallbackMultiplayEnd(r, b); }));
   }
-  if (Object* loading = Owner().Find("Window/Loading")) loading->SetActive(true);
+  window_kit::Show(Owner(), "Window/Loading", true);
   if (MultiplayManager* manager = MultiplayManager::Instance) {
     // The refresh belongs to the manager; a window closed before it ends is not called.
     auto self = RefAs<MultiplayWindow>();
@@ -164,7 +143,7 @@ Object* MultiplayWindow::GetParentSVList(const std::string& region) const {
 }
 
 void MultiplayWindow::GetServerInfoCallback(const std::vector<ServerInfo>& serverInfoList) {
-  if (Object* loading = Owner().Find("Window/Loading")) loading->SetActive(false);
+  window_kit::Show(Owner(), "Window/Loading", false);
   MultiplayManager* manager = MultiplayManager::Instance;
   const Object* tmpl = pfRoomElement.Get();
   if (!manager || !tmpl) return;
@@ -175,12 +154,9 @@ void MultiplayWindow::GetServerInfoCallback(const std::vector<ServerInfo>& serve
                  server.Host + " " + std::to_string(server.Port) + " " + server.Name + " " + server.Region);
       continue;
     }
-    for (const ioengine::GameInfo& game : manager->GetGameInfoList(server)) {
-      Object& row = World::Get().Instantiate(*tmpl, parent);
-      row.SetActive(true);
-      if (auto* room = row.Get<MultiplayRoom>()) room->Init(server, game);
-    }
-    if (auto* layout = parent->Get<ListLayout>()) layout->Arrange();
+    for (const ioengine::GameInfo& game : manager->GetGameInfoList(server))
+      if (auto* room = ui::AddEntry(*tmpl, *parent).Get<MultiplayRoom>()) room->Init(server, game);
+    ui::Arrange(*parent);
   }
 }
 
@@ -189,15 +165,12 @@ void MultiplayWindow::CallbackMultiplayEnd(TransportResult result, const std::st
     Log::Error("error multiplay end");
     return;
   }
+  // The battle counts toward the next advert even when its reply cannot be read.
   ++RuntimeData::AdsCount;
   if (LobbyManager* lobby = LobbyManager::Instance) lobby->CheckAds();
-  EndMultiplayAck ack;
-  try {
-    ack = Helper::Deserialize<EndMultiplayAck>(text);
-  } catch (const InvalidDataError& e) {
-    Log::Error(std::string("error multiplay end: ") + e.what());
-    return;
-  }
+  const std::optional<EndMultiplayAck> reply = window_kit::Reply<EndMultiplayAck>(result, text, "error multiplay end");
+  if (!reply) return;
+  const EndMultiplayAck& ack = *reply;
   ::User& user = Global::User;
   user.Storage = ack.Storage;
   user.Daily.Token = ack.Token;
@@ -213,16 +186,12 @@ void MultiplayWindow::CallbackMultiplayEnd(TransportResult result, const std::st
   if (gold <= 0 && tokens <= 0) return;
   if (PopupManager* pm = GoInstances::PopupManager())
     pm->Open("RewardWindow", std::any(RewardParams{RewardSource::Multiplay, ack.Rewards, std::nullopt}),
-             [](const std::any&) {
-               if (LobbyManager* lobby = LobbyManager::Instance) lobby->UpdateUI();
-             });
+             [](const std::any&) { CallbackRewardWindow(); });
 }
 
-void MultiplayWindow::OnClose() {
-  if (LobbyManager* lobby = LobbyManager::Instance) lobby->GameUiFlags(_flag);
-  if (DemoTank* demo = GoInstances::DemoTank()) demo->SpawnCurrentUnit();
-  if (auto* w = Get<PopupWindow>()) w->Close();
-}
+void MultiplayWindow::CallbackRewardWindow() { window_kit::RefreshLobby(); }
+
+void MultiplayWindow::OnClose() { battle_claims::LeaveWindow(*this, _flag); }
 
 namespace multiplay_windows {
 
@@ -234,9 +203,7 @@ const std::vector<std::string>& Regions() {
 namespace {
 
 Object* RoomTemplate() {
-  const char* path = "Prefabs/UI/MultiplayRoom";
-  if (Object* t = t2::engine::Resources::LoadTemplate(path)) return t;
-  t2::engine::Resources::RegisterTemplate(path, [](Object& root) {
+  return ui::EntryTemplate("MultiplayRoom", [](Object& root) {
     root.Add<t2::engine::RectTransform>().sizeDelta = {1300, 100};
     root.Add<Image>().color = Color{0.2f, 0.2f, 0.28f, 1};
     root.Add<Button>();
@@ -246,7 +213,6 @@ Object* RoomTemplate() {
     ui::LabelObject(root, "Ping", {520, 0}, {220, 80});
     root.Add<MultiplayRoom>();
   });
-  return t2::engine::Resources::LoadTemplate(path);
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ class MultiplayWindow : public t2::engine::Component {
 
  private:
   void CallbackMultiplayEnd(TransportResult result, const std::string& text);
-  void CallbackRewardWindow();
+  // The reward popup closed: the header shows the new balances.
+  static void CallbackRewardWindow();
 
   std::vector<t2::engine::ObjectRef> _svList;
   std::vector<t2::engine::ObjectRef> _tabNameList;

@@ -4,7 +4,6 @@
 #include "backend/global.h"
 #include "backend/helper.h"
 #include "client/battle/res.h"
-#include "client/battle/unit_controller.h"
 #include "client/lobby/common/popup_window.h"
 #include "client/lobby/lang.h"
 #include "client/lobby/list_layout.h"
@@ -14,71 +13,39 @@
 #include "client/lobby/widgets.h"
 #include "client/lobby/windows/window_kit.h"
 #include "net/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/platform.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/ui.h"
-#include "platform/engine/ui_widgets.h"
-#include "platform/engine/world.h"
+#include "client/lobby/engine_names.h"
 
-using t2::engine::Button;
-using t2::engine::Color;
-using t2::engine::Component;
-using t2::engine::Image;
-using t2::engine::Object;
-using t2::engine::ObjectRef;
-using t2::engine::Quat;
-using t2::engine::Resources;
-using t2::engine::Text;
-using t2::engine::Vec3;
-using t2::engine::World;
-using Engine = t2::engine::Platform;
-
-namespace {
-
-std::string N0(int64_t v) { return Engine::App().FormatNumber(static_cast<double>(v), 0); }
-
-Object* Child(const Component& c, const char* path) { return c.Owner().Find(path); }
-
-void SetText(const Component& c, const char* path, const std::string& text) {
-  if (Object* o = Child(c, path))
-    if (Text* t = o->Get<Text>()) t->text = text;
-}
-
-void Show(const Component& c, const char* path, bool on) {
-  if (Object* o = Child(c, path)) o->SetActive(on);
-}
-
-}  // namespace
+using window_kit::N0;
+using window_kit::SetText;
+using window_kit::Show;
 
 // ---- RewardItem ----
 
 void RewardItem::Init(const RewardElement& element) {
   _element = element;
   const ItemElement& item = element.Item;
-  SetText(*this, "Name", Lang::Get(::Name(item.Type)));
-  SetText(*this, "Count", N0(static_cast<int64_t>(item.Count) * element.Multiple));
+  SetText(Owner(), "Name", Lang::Get(::Name(item.Type)));
+  SetText(Owner(), "Count", N0(static_cast<int64_t>(item.Count) * element.Multiple));
   const bool multiple = element.Multiple > 1;
-  Show(*this, "MultipleBg", multiple);
+  Show(Owner(), "MultipleBg", multiple);
   if (multiple) {
-    SetText(*this, "MultipleBg/Multiple", "x " + N0(element.Multiple));
+    SetText(Owner(), "MultipleBg/Multiple", "x " + N0(element.Multiple));
     window_kit::SpawnEffectUnder(EffectId::StarPoof, Owner());
   }
-  Object* stars = Child(*this, "Stars");
+  Object* stars = Owner().Find("Stars");
   if (element.IsFirst) {
-    Show(*this, "First", true);
+    Show(Owner(), "First", true);
     if (stars) stars->SetActive(false);
     window_kit::SpawnEffectUnder(EffectId::StarPoof, Owner());
   } else {
-    Show(*this, "First", false);
+    Show(Owner(), "First", false);
     if (stars) {
       stars->SetActive(element.Rating > 0);
       if (auto* rating = stars->Get<StarRating>(); rating && element.Rating > 0) rating->Rating(element.Rating);
     }
     if (element.Rating > 0) window_kit::SpawnEffectUnder(EffectId::StarPoof, Owner());
   }
-  if (Object* icon = Child(*this, "Icon"))
-    if (auto* img = icon->Get<Image>()) img->sprite = Resources::LoadSprite(reward_windows::IconPath(item.Type));
+  if (auto* icon = window_kit::At<Image>(*this, "Icon")) icon->sprite = Resources::LoadSprite(reward_windows::IconPath(item.Type));
 }
 
 // ---- UnitRewardItem ----
@@ -86,26 +53,23 @@ void RewardItem::Init(const RewardElement& element) {
 void UnitRewardItem::Init(const GachaRewardItem& item) {
   _item = item;
   const std::string unitName(zorvo::Name(item.Uid));
-  SetText(*this, "Name", Lang::Get("unit_" + unitName));
+  SetText(Owner(), "Name", Lang::Get("unit_" + unitName));
   if (Object* old = _tank.Get()) World::Get().Destroy(old);
-  Object* model = reward_windows::SpawnUnitModel(Owner(), item.Uid, {0, -62, -250}, MODEL_SCALE);
+  Object* model = window_kit::UnitModel(Owner(), item.Uid, {0, -62, -250}, MODEL_SCALE);
   _tank = model ? model->Ref() : ObjectRef{};
-  if (Object* flag = Child(*this, "Flag"))
-    if (auto* img = flag->Get<Image>()) img->sprite = Res::GetFlagSprite(item.Uid);
-  Show(*this, "CountObj", item.Count > 0);
-  if (item.Count > 0) SetText(*this, "CountObj/Count", "x" + N0(item.Count));
-  Object* barObject = Child(*this, "PointBar");
-  ProgressBar* bar = barObject ? barObject->Get<ProgressBar>() : nullptr;
+  if (auto* flag = window_kit::At<Image>(*this, "Flag")) flag->sprite = Res::GetFlagSprite(item.Uid);
+  Show(Owner(), "CountObj", item.Count > 0);
+  if (item.Count > 0) SetText(Owner(), "CountObj/Count", "x" + N0(item.Count));
+  auto* bar = window_kit::At<ProgressBar>(*this, "PointBar");
   if (item.Mileage <= 0) {
-    Show(*this, "Mileage", false);
+    Show(Owner(), "Mileage", false);
     if (bar) reward_windows::ShowPromotionPoints(*bar, item.Uid);
   } else {
-    Show(*this, "Mileage", true);
-    SetText(*this, "Mileage", Helper::SpriteName(ItemType::Mileage) + " " + N0(item.Mileage));
+    Show(Owner(), "Mileage", true);
+    SetText(Owner(), "Mileage", Helper::SpriteName(ItemType::Mileage) + " " + N0(item.Mileage));
     if (bar) bar->SetVisible(false);
   }
-  if (Object* o = Child(*this, "Tier"))
-    if (Text* label = o->Get<Text>()) reward_windows::ShowTier(*label, item.Uid);
+  if (auto* tier = window_kit::At<Text>(*this, "Tier")) reward_windows::ShowTier(*tier, item.Uid);
   if (Object* old = _effect.Get()) World::Get().Destroy(old);
   _effect = {};
   if (item.IsPoint) return;
@@ -130,12 +94,10 @@ std::unique_ptr<Component> RewardWindow::Clone() const {
 
 void RewardWindow::OnCreated() {
   if (Object* p = Owner().Find(ParentPath)) _parent = p->Ref();
-  if (Object* ok = Owner().Find("Window/Ok"))
-    if (auto* b = ok->Get<Button>())
-      b->onClick.AddListener([this] {
-        SpawnTrailEffect();
-        if (auto* w = Get<PopupWindow>()) w->Close();
-      });
+  window_kit::OnClick(Owner(), "Window/Ok", [this] {
+    SpawnTrailEffect();
+    window_kit::Close(*this);
+  });
   if (auto* w = Get<PopupWindow>()) w->OnInitEvent.AddListener([this](const std::any& arg) { OnInit(arg); });
 }
 
@@ -147,11 +109,9 @@ void RewardWindow::OnInit(const std::any& arg) {
     Log::Error("RewardWindow: no reward parameters");
     return;
   }
-  World& world = World::Get();
   if (const Object* tmpl = pfReward.Get())
     for (const RewardElement& element : params->Rewards) {
-      Object& entry = world.Instantiate(*tmpl, parent);
-      entry.SetActive(true);
+      Object& entry = ui::AddEntry(*tmpl, *parent);
       if (auto* item = entry.Get<RewardItem>()) item->Init(element);
       Analytics::Reward(params->Source, element.Item);
       _rewards.push_back(entry.Ref());
@@ -160,12 +120,10 @@ void RewardWindow::OnInit(const std::any& arg) {
     if (const Object* tmpl = pfUnit.Get())
       for (const GachaRewardItem& unit : *params->Units) {
         if (unit.Uid == zorvo::UID::NONE) continue;
-        Object& entry = world.Instantiate(*tmpl, parent);
-        entry.SetActive(true);
-        if (auto* item = entry.Get<UnitRewardItem>()) item->Init(unit);
+        if (auto* item = ui::AddEntry(*tmpl, *parent).Get<UnitRewardItem>()) item->Init(unit);
         Analytics::UnitReward(RewardSource::UnitStage, unit.Uid, unit.Count);
       }
-  if (auto* layout = parent->Get<ListLayout>()) layout->Arrange();
+  ui::Arrange(*parent);
 }
 
 void RewardWindow::SpawnTrailEffect() {
@@ -181,24 +139,6 @@ void RewardWindow::SpawnTrailEffect() {
 namespace reward_windows {
 
 std::string IconPath(ItemType type) { return "Textures/Icons/" + std::string(::Name(type)); }
-
-Object* SpawnUnitModel(Object& parent, zorvo::UID uid, Vec3 localPosition, float scale) {
-  const Object* tmpl = Res::GetTemplate(uid);
-  if (!tmpl) {
-    Log::Error("no unit template for " + std::string(zorvo::Name(uid)));
-    return nullptr;
-  }
-  Object& tank = World::Get().Instantiate(*tmpl, &parent);
-  tank.SetActive(true);
-  for (UnitController* c : tank.GetAllInChildren<UnitController>(true)) c->SetEnabled(false);
-  tank.SetLocalPosition(localPosition);
-  tank.SetRotation(Quat::Euler({0, 30, 0}));
-  tank.SetLocalScale({scale, scale, scale});
-  auto& turn = tank.Add<Rotator>();
-  turn.ReverseY = true;
-  turn.speed = StaticData::RotationSpeed;
-  return &tank;
-}
 
 void ShowTier(Text& label, zorvo::UID uid) {
   const auto& tiers = Global::Static.UnitTier;
@@ -230,10 +170,8 @@ void RegisterIcons() {
 }  // namespace
 
 Object* RewardItemTemplate() {
-  const char* path = "Prefabs/UI/RewardItem";
-  if (Object* t = Resources::LoadTemplate(path)) return t;
   RegisterIcons();
-  Resources::RegisterTemplate(path, [](Object& root) {
+  return ui::EntryTemplate("RewardItem", [](Object& root) {
     root.Add<t2::engine::RectTransform>().sizeDelta = {220, 300};
     root.Add<Image>().color = Color{0.2f, 0.2f, 0.28f, 1};
     ui::Panel(root, "Icon", {0, 40}, {140, 140}).Get<Image>()->raycastTarget = false;
@@ -248,13 +186,10 @@ Object* RewardItemTemplate() {
     ui::LabelObject(multiple, "Multiple", {0, 0}, {80, 40});
     root.Add<RewardItem>();
   });
-  return Resources::LoadTemplate(path);
 }
 
 Object* UnitRewardItemTemplate() {
-  const char* path = "Prefabs/UI/UnitRewardItem";
-  if (Object* t = Resources::LoadTemplate(path)) return t;
-  Resources::RegisterTemplate(path, [](Object& root) {
+  return ui::EntryTemplate("UnitRewardItem", [](Object& root) {
     root.Add<t2::engine::RectTransform>().sizeDelta = {300, 360};
     root.Add<Image>().color = Color{0.2f, 0.2f, 0.28f, 1};
     ui::LabelObject(root, "Name", {0, 150}, {290, 45});
@@ -266,7 +201,6 @@ Object* UnitRewardItemTemplate() {
     ui::LabelObject(root, "Mileage", {0, -150}, {280, 40});
     root.Add<UnitRewardItem>();
   });
-  return Resources::LoadTemplate(path);
 }
 
 Object* RewardTemplate() {

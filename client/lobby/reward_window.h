@@ -92,10 +92,6 @@ t2::engine::Object* RewardItemTemplate();
 t2::engine::Object* UnitRewardItemTemplate();
 // The icon resource of an item type, "Textures/Icons/<type>".
 std::string IconPath(ItemType type);
-// A still copy of a unit's model under `parent` (its presenter off) at `localPosition`, turned to
-// yaw 30 and turning slowly backward; null (logged) when the unit has no template.
-t2::engine::Object* SpawnUnitModel(t2::engine::Object& parent, zorvo::UID uid, t2::engine::Vec3 localPosition,
-                                   float scale);
 // The unit's points toward its next promotion step on `bar`: row 0 (activation) for a unit not
 // yet activated; past the last row the bar shows full.
 void ShowPromotionPoints(ProgressBar& bar, zorvo::UID uid);

@@ -10,9 +10,7 @@
 #include "backend/persistent_data.h"
 #include "client/lobby/battle_claims.h"
 #include "client/lobby/common/popup_manager.h"
-#include "client/lobby/common/popup_window.h"
 #include "client/lobby/common/runtime_data.h"
-#include "client/lobby/demo_tank.h"
 #include "client/lobby/go_instances.h"
 #include "client/lobby/lang.h"
 #include "client/lobby/list_layout.h"
@@ -21,45 +19,18 @@
 #include "client/lobby/reward_window.h"
 #include "client/lobby/ui_builder.h"
 #include "client/lobby/widgets.h"
+#include "client/lobby/windows/window_kit.h"
 #include "net/log.h"
-#include "platform/engine/object.h"
 #include "platform/engine/platform.h"
-#include "platform/engine/resources.h"
 #include "platform/engine/tween.h"
-#include "platform/engine/ui.h"
-#include "platform/engine/ui_widgets.h"
-#include "platform/engine/world.h"
+#include "client/lobby/engine_names.h"
 
-using t2::engine::Button;
-using t2::engine::Color;
-using t2::engine::Component;
-using t2::engine::Image;
-using t2::engine::Object;
-using t2::engine::ObjectRef;
-using t2::engine::Resources;
-using t2::engine::Text;
-using t2::engine::Toggle;
-using t2::engine::World;
-using Engine = t2::engine::Platform;
+using window_kit::SetText;
 
 namespace {
 
 constexpr int32_t STAGE_PANELS = 11;  // Gem, Gold and Energy
 constexpr double UNLOCK_DELAY = 1.0;
-
-void SetText(const Component& c, const char* path, const std::string& text) {
-  if (Object* o = c.Owner().Find(path))
-    if (Text* t = o->Get<Text>()) t->text = text;
-}
-
-void Toast(const std::string& text) {
-  if (PopupManager* pm = GoInstances::PopupManager()) pm->ShowToastMessage(text);
-}
-
-int32_t Held(ItemType type) {
-  auto it = Global::User.Storage.find(type);
-  return it == Global::User.Storage.end() ? 0 : it->second;
-}
 
 }  // namespace
 
@@ -75,15 +46,15 @@ int8_t Rating(int32_t stageId) {
 // ---- StageButton ----
 
 void StageButton::OnCreated() {
-  if (auto* b = Get<Button>()) b->onClick.AddListener([this] { OnClick(); });
+  window_kit::OnClick(Owner(), "", [this] { OnClick(); });
 }
 
 void StageButton::SetStage(int32_t stageId) {
   _stageId = stageId;
   _stage = DetailedStageId(stageId);
   const std::string name = std::to_string(_stage.Major) + " - " + std::to_string(_stage.Minor);
-  SetText(*this, "Name", name);
-  SetText(*this, "NameShadow", name);
+  SetText(Owner(), "Name", name);
+  SetText(Owner(), "NameShadow", name);
   UpdateUI();
 }
 
@@ -98,13 +69,13 @@ void StageButton::UpdateUI() {
   const auto& table = Global::Static.StageBalanceTable;
   auto row = table.find(_stageId);
   const ItemElement cost = row == table.end() ? ItemElement{ItemType::Energy, 0} : row->second.Cost;
-  SetText(*this, "Cost", Helper::SpriteName(ItemType::Energy) + " " + Engine::App().FormatNumber(cost.Count, 0));
+  SetText(Owner(), "Cost", window_kit::Price({ItemType::Energy, cost.Count}));
   const int8_t rating = stage_windows::Rating(_stageId);
   if (Object* special = Owner().Find("SpecialStageObj"))
     special->SetActive(Global::Static.StageUnit.count(_stageId) != 0 && rating <= 0);
   const bool locked = rating == StaticData::InvalidStage;
-  if (auto* b = Get<Button>()) b->SetInteractable(!locked);
-  if (Object* locks = Owner().Find("Locked")) locks->SetActive(locked);
+  window_kit::Interactable(Owner(), "", !locked);
+  window_kit::Show(Owner(), "Locked", locked);
   if (Object* stars = Owner().Find("Stars")) {
     stars->SetActive(!locked);
     if (auto* r = stars->Get<StarRating>(); r && !locked) r->Rating(rating);
@@ -115,8 +86,8 @@ void StageButton::OnClick() {
   const auto& table = Global::Static.StageBalanceTable;
   auto row = table.find(_stageId);
   if (row == table.end()) return;
-  if (Held(row->second.Cost.Type) < row->second.Cost.Count) {
-    Toast(Lang::Get("insufficient energy"));
+  if (window_kit::Held(row->second.Cost.Type) < row->second.Cost.Count) {
+    window_kit::Toast(Lang::Get("insufficient energy"));
     return;
   }
   StartStageReq req = Helper::NewReq<StartStageReq>();
@@ -126,17 +97,9 @@ void StageButton::OnClick() {
 }
 
 void StageButton::CallbackStageStart(TransportResult result, const std::string& body) {
-  if (result != TransportResult::Success) {
-    Log::Error("error stage start");
-    return;
-  }
-  StartStageAck ack;
-  try {
-    ack = Helper::Deserialize<StartStageAck>(body);
-  } catch (const InvalidDataError& e) {
-    Log::Error(std::string("error stage start: ") + e.what());
-    return;
-  }
+  const std::optional<StartStageAck> reply = window_kit::Reply<StartStageAck>(result, body, "error stage start");
+  if (!reply) return;
+  const StartStageAck& ack = *reply;
   ::User& user = Global::User;
   const int8_t previous = stage_windows::Rating(ack.Current.Id);
   user.Daily.Energy = ack.Energy;
@@ -175,24 +138,18 @@ void StageWindow::OnCreated() {
       if (auto* t = tab->Get<Toggle>())
         t->onValueChanged.AddListener([this, chapter](bool) { OnSelect(chapter); });
     }
-  if (Object* close = Owner().Find("Window/Close"))
-    if (auto* b = close->Get<Button>()) b->onClick.AddListener([this] { OnClose(); });
+  window_kit::OnClick(Owner(), "Window/Close", [this] { OnClose(); });
 }
 
 void StageWindow::OnFirstFrame() {
-  if (LobbyManager* lobby = LobbyManager::Instance) {
-    _flag = lobby->GameUiFlags();
-    lobby->GameUiFlags(STAGE_PANELS);
-  }
-  if (DemoTank* demo = GoInstances::DemoTank()) demo->Clear();
+  _flag = battle_claims::EnterWindow(STAGE_PANELS);
   OnSelect(-1);
-  const StageElement played = RuntimeData::Current;
-  const std::optional<std::string> matchId = battle_claims::TakeMatchId(true);
-  if (!matchId) return;
+  const std::optional<battle_claims::StageClaim> claim = battle_claims::TakeStageClaim();
+  if (!claim) return;
   EndStageReq req = Helper::NewReq<EndStageReq>();
-  req.Current = played;
+  req.Current = claim->stage;
   req.Iid = Global::User.Daily.Energy.Iid;
-  req.MatchId = *matchId;
+  req.MatchId = claim->matchId;
   StartRoutine(HttpRequest::Call(req, [this](TransportResult r, const std::string& b) { CallbackEndStage(r, b); }));
 }
 
@@ -219,14 +176,12 @@ void StageWindow::OnSelect(int32_t index) {
   const Object* tmpl = pfStageButton.Get();
   if (!content || !tmpl) return;
   for (int32_t minor = 1; minor <= StaticData::MinorStageMax; ++minor) {
-    Object& o = World::Get().Instantiate(*tmpl, content);
-    o.SetActive(true);
-    auto* button = o.Get<StageButton>();
+    auto* button = ui::AddEntry(*tmpl, *content).Get<StageButton>();
     if (!button) continue;
     button->SetStage(Helper::MakeStageId(1, chapter, minor));
     _buttonList.push_back(button->RefAs<StageButton>());
   }
-  if (auto* layout = content->Get<ListLayout>()) layout->Arrange();
+  ui::Arrange(*content);
 }
 
 void StageWindow::ClearGridItems() {
@@ -235,11 +190,7 @@ void StageWindow::ClearGridItems() {
   _buttonList.clear();
 }
 
-void StageWindow::OnClose() {
-  if (LobbyManager* lobby = LobbyManager::Instance) lobby->GameUiFlags(_flag);
-  if (DemoTank* demo = GoInstances::DemoTank()) demo->SpawnCurrentUnit();
-  if (auto* w = Get<PopupWindow>()) w->Close();
-}
+void StageWindow::OnClose() { battle_claims::LeaveWindow(*this, _flag); }
 
 StageButton* StageWindow::ButtonOf(int32_t stageId) const {
   const DetailedStageId stage(stageId);
@@ -249,21 +200,11 @@ StageButton* StageWindow::ButtonOf(int32_t stageId) const {
 }
 
 void StageWindow::CallbackEndStage(TransportResult result, const std::string& body) {
-  if (result != TransportResult::Success) {
-    Log::Error("error stage end");
-    return;
-  }
-  EndStageAck ack;
-  try {
-    ack = Helper::Deserialize<EndStageAck>(body);
-  } catch (const InvalidDataError& e) {
-    Log::Error(std::string("error stage end: ") + e.what());
-    return;
-  }
+  const std::optional<EndStageAck> reply = window_kit::Reply<EndStageAck>(result, body, "error stage end");
+  if (!reply) return;
+  const EndStageAck& ack = *reply;
+  battle_claims::CountClaim(GameModeId::Stage);
   ::User& user = Global::User;
-  Analytics::ModeStatus(GameModeId::Stage, PlayStatus::End, user.CurrentUid);
-  ++RuntimeData::AdsCount;
-  if (LobbyManager* lobby = LobbyManager::Instance) lobby->CheckAds();
   user.Storage = ack.Storage;
   user.Achievements = ack.Achievements;
   user.Stages[ack.Current.Id] = ack.Current.Rating;
@@ -287,7 +228,7 @@ void StageWindow::AfterRewards(StageElement played, StageElement next) {
       World::Get().GetTweens().DelayedCall(UNLOCK_DELAY, [ref = button->RefAs<StageButton>()] {
         if (StageButton* b = ref.Get()) b->SetStage(true);
       }, button->OwnerRef());
-  if (LobbyManager* lobby = LobbyManager::Instance) lobby->UpdateUI();
+  window_kit::RefreshLobby();
 }
 
 namespace stage_windows {
@@ -295,9 +236,7 @@ namespace stage_windows {
 namespace {
 
 Object* ButtonTemplate() {
-  const char* path = "Prefabs/UI/StageButton";
-  if (Object* t = Resources::LoadTemplate(path)) return t;
-  Resources::RegisterTemplate(path, [](Object& root) {
+  return ui::EntryTemplate("StageButton", [](Object& root) {
     root.Add<t2::engine::RectTransform>().sizeDelta = {180, 180};
     root.Add<Image>().color = Color{0.25f, 0.3f, 0.4f, 1};
     root.Add<Button>();
@@ -311,7 +250,6 @@ Object* ButtonTemplate() {
     ui::LabelObject(root, "Cost", {0, -60}, {170, 40});
     root.Add<StageButton>();
   });
-  return Resources::LoadTemplate(path);
 }
 
 }  // namespace

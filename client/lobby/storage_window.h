@@ -20,7 +20,7 @@ class StorageWindow : public t2::engine::Component {
   t2::engine::ObjectRef pfStorageItem;
   std::string ParentPath = "Window/List/Viewport/Content";
 
-  std::unique_ptr<t2::engine::Component> Clone() const override;
+  std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
   std::string TypeName() const override { return "StorageWindow"; }
 
  protected:

@@ -85,11 +85,22 @@ Object& Bar(Object& parent, std::string name, Vec2 pos, Vec2 size) {
   return o;
 }
 
-Object* PopupTemplate(const std::string& name, const std::function<void(Object&)>& build) {
-  const std::string path = "Prefabs/Popup/" + name;
+namespace {
+
+Object* BuiltTemplate(const std::string& path, const std::function<void(Object&)>& build) {
   if (Object* t = Resources::LoadTemplate(path)) return t;
   Resources::RegisterTemplate(path, build);
   return Resources::LoadTemplate(path);
+}
+
+}  // namespace
+
+Object* PopupTemplate(const std::string& name, const std::function<void(Object&)>& build) {
+  return BuiltTemplate("Prefabs/Popup/" + name, build);
+}
+
+Object* EntryTemplate(const std::string& name, const std::function<void(Object&)>& build) {
+  return BuiltTemplate("Prefabs/UI/" + name, build);
 }
 
 Object& PopupRoot(Object& root) {

@@ -36,6 +36,8 @@ t2::engine::Object& Bar(t2::engine::Object& parent, std::string name, t2::engine
 t2::engine::Object& PopupRoot(t2::engine::Object& root);
 // A popup template by name ("Prefabs/Popup/<name>"), built once per world by `build`.
 t2::engine::Object* PopupTemplate(const std::string& name, const std::function<void(t2::engine::Object&)>& build);
+// The entry template "Prefabs/UI/<name>" of a list or grid, built by `build` when first asked for.
+t2::engine::Object* EntryTemplate(const std::string& name, const std::function<void(t2::engine::Object&)>& build);
 // The backdrop template made behind every popup, and the toast template.
 t2::engine::Object* Backdrop();
 t2::engine::Object* Toast();

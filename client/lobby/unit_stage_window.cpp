@@ -8,9 +8,7 @@
 #include "client/battle/res.h"
 #include "client/lobby/battle_claims.h"
 #include "client/lobby/common/popup_manager.h"
-#include "client/lobby/common/popup_window.h"
 #include "client/lobby/common/runtime_data.h"
-#include "client/lobby/demo_tank.h"
 #include "client/lobby/go_instances.h"
 #include "client/lobby/lang.h"
 #include "client/lobby/list_layout.h"
@@ -19,57 +17,35 @@
 #include "client/lobby/stage_window.h"
 #include "client/lobby/ui_builder.h"
 #include "client/lobby/widgets.h"
+#include "client/lobby/windows/window_kit.h"
 #include "net/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/platform.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/ui.h"
-#include "platform/engine/ui_widgets.h"
-#include "platform/engine/world.h"
+#include "client/lobby/engine_names.h"
 
-using t2::engine::Button;
-using t2::engine::Color;
-using t2::engine::Component;
-using t2::engine::Image;
-using t2::engine::Object;
-using t2::engine::ObjectRef;
-using t2::engine::Resources;
-using t2::engine::Text;
-using t2::engine::World;
-using Engine = t2::engine::Platform;
+using window_kit::SetText;
+using window_kit::Show;
 
 namespace {
 
 constexpr int32_t STAGE_PANELS = 11;  // Gem, Gold and Energy
 constexpr const char* LOCKED_BACKGROUND = "Textures/Btn_Weapon_null";
 constexpr const char* OPEN_BACKGROUND = "Textures/Btn_ThirdMenu2";
-
-void SetText(const Component& c, const char* path, const std::string& text) {
-  if (Object* o = c.Owner().Find(path))
-    if (Text* t = o->Get<Text>()) t->text = text;
-}
-
-void Show(const Component& c, const char* path, bool on) {
-  if (Object* o = c.Owner().Find(path)) o->SetActive(on);
-}
+constexpr const char* COST = "Info/Cost";  // hidden with Info while the stage is locked
 
 }  // namespace
 
 // ---- UnitStageItem ----
 
 void UnitStageItem::OnCreated() {
-  if (Object* o = Owner().Find("UnitButton"))
-    if (auto* b = o->Get<Button>()) b->onClick.AddListener([this] { OnClick(); });
+  window_kit::OnClick(Owner(), "UnitButton", [this] { OnClick(); });
 }
 
 void UnitStageItem::Init(const StageUnitElement& element) {
   _element = element;
-  SetText(*this, "Name", Lang::Get("unit_" + std::string(zorvo::Name(element.Uid))));
+  SetText(Owner(), "Name", Lang::Get("unit_" + std::string(zorvo::Name(element.Uid))));
   if (Object* old = _tank.Get()) World::Get().Destroy(old);
-  Object* model = reward_windows::SpawnUnitModel(Owner(), element.Uid, {0, -70, -250}, MODEL_SCALE);
+  Object* model = window_kit::UnitModel(Owner(), element.Uid, {0, -70, -250}, MODEL_SCALE);
   _tank = model ? model->Ref() : ObjectRef{};
-  if (Object* flag = Owner().Find("Flag"))
-    if (auto* img = flag->Get<Image>()) img->sprite = Res::GetFlagSprite(element.Uid);
+  if (auto* flag = window_kit::At<Image>(*this, "Flag")) flag->sprite = Res::GetFlagSprite(element.Uid);
   UpdateUI();
 }
 
@@ -77,31 +53,28 @@ void UnitStageItem::UpdateUI() {
   ::User& user = Global::User;
   auto owned = user.Units.find(_element.Uid);
   const ::Unit unit = owned == user.Units.end() ? ::Unit{} : owned->second;
-  if (Object* o = Owner().Find("Tier"))
-    if (Text* label = o->Get<Text>()) reward_windows::ShowTier(*label, _element.Uid);
-  SetText(*this, "Cost", Helper::SpriteName(ItemType::Energy) + " " + Engine::App().FormatNumber(_element.Cost.Count, 0));
-  Object* buttonObject = Owner().Find("UnitButton");
-  Button* button = buttonObject ? buttonObject->Get<Button>() : nullptr;
-  Object* barObject = Owner().Find("PointBar");
-  ProgressBar* bar = barObject ? barObject->Get<ProgressBar>() : nullptr;
+  if (auto* tier = window_kit::At<Text>(*this, "Tier")) reward_windows::ShowTier(*tier, _element.Uid);
+  SetText(Owner(), COST, window_kit::Price({ItemType::Energy, _element.Cost.Count}));
+  auto* button = window_kit::At<Button>(*this, "UnitButton");
+  auto* bar = window_kit::At<ProgressBar>(*this, "PointBar");
   if (unit.Plv >= StaticData::PromotionLvMax) {
     if (button) button->SetInteractable(false);
     if (bar) bar->SetValue(0.0f, "Max");
     return;
   }
   if (bar) reward_windows::ShowPromotionPoints(*bar, _element.Uid);
-  auto* background = Owner().Find("Background") ? Owner().Find("Background")->Get<Image>() : nullptr;
+  auto* background = window_kit::At<Image>(*this, "Background");
   if (stage_windows::Rating(_element.Id) < 0) {
     if (button) button->SetInteractable(false);
-    Show(*this, "Locked", true);
-    Show(*this, "Info", false);
+    Show(Owner(), "Locked", true);
+    Show(Owner(), "Info", false);
     if (background) background->sprite = Resources::LoadSprite(LOCKED_BACKGROUND);
     const DetailedStageId stage(_element.Id);
-    SetText(*this, "Level", "Clear " + std::to_string(stage.Major) + "-" + std::to_string(stage.Minor));
+    SetText(Owner(), "Level", "Clear " + std::to_string(stage.Major) + "-" + std::to_string(stage.Minor));
     return;
   }
-  Show(*this, "Locked", false);
-  Show(*this, "Info", true);
+  Show(Owner(), "Locked", false);
+  Show(Owner(), "Info", true);
   if (background) background->sprite = Resources::LoadSprite(OPEN_BACKGROUND);
   // A stage without today's entry counts as a fresh one; a new day starts the tries again before
   // any reply says so.
@@ -112,14 +85,14 @@ void UnitStageItem::UpdateUI() {
     daily.Idx = 0;
     daily.LastUpdated = now.Date();
   }
-  SetText(*this, "Level", std::to_string(StaticData::StageUnitTryMax - daily.Idx) + "/" +
+  SetText(Owner(), "Level", std::to_string(StaticData::StageUnitTryMax - daily.Idx) + "/" +
                               std::to_string(StaticData::StageUnitTryMax));
   if (button) button->SetInteractable(daily.Idx < StaticData::StageUnitTryMax);
 }
 
 void UnitStageItem::OnClick() {
   if (Helper::GetEnergy(Global::User) < _element.Cost.Count) {
-    if (PopupManager* pm = GoInstances::PopupManager()) pm->ShowToastMessage(Lang::Get("insufficient energy"));
+    window_kit::Toast(Lang::Get("insufficient energy"));
     return;
   }
   StartUnitStageReq req = Helper::NewReq<StartUnitStageReq>();
@@ -129,17 +102,10 @@ void UnitStageItem::OnClick() {
 }
 
 void UnitStageItem::CallbackStartUnitStage(TransportResult result, const std::string& body) {
-  if (result != TransportResult::Success) {
-    Log::Error("error unit stage start");
-    return;
-  }
-  StartUnitStageAck ack;
-  try {
-    ack = Helper::Deserialize<StartUnitStageAck>(body);
-  } catch (const InvalidDataError& e) {
-    Log::Error(std::string("error unit stage start: ") + e.what());
-    return;
-  }
+  const std::optional<StartUnitStageAck> reply =
+      window_kit::Reply<StartUnitStageAck>(result, body, "error unit stage start");
+  if (!reply) return;
+  const StartUnitStageAck& ack = *reply;
   ::User& user = Global::User;
   user.Achievements = ack.Achievements;
   user.Daily.Energy = ack.Energy;
@@ -160,52 +126,33 @@ std::unique_ptr<Component> StageUnitWindow::Clone() const {
 }
 
 void StageUnitWindow::OnCreated() {
-  if (Object* close = Owner().Find("Window/Close"))
-    if (auto* b = close->Get<Button>()) b->onClick.AddListener([this] { OnClose(); });
+  window_kit::OnClick(Owner(), "Window/Close", [this] { OnClose(); });
 }
 
 void StageUnitWindow::OnFirstFrame() {
-  if (LobbyManager* lobby = LobbyManager::Instance) {
-    _flag = lobby->GameUiFlags();
-    lobby->GameUiFlags(STAGE_PANELS);
-  }
-  if (DemoTank* demo = GoInstances::DemoTank()) demo->Clear();
+  _flag = battle_claims::EnterWindow(STAGE_PANELS);
   Object* content = Owner().Find(ContentPath);
   const Object* tmpl = pfUnitStageItem.Get();
   if (content && tmpl) {
-    for (const auto& [id, element] : Global::Static.StageUnit) {
-      Object& o = World::Get().Instantiate(*tmpl, content);
-      o.SetActive(true);
-      if (auto* item = o.Get<UnitStageItem>()) item->Init(element);
-    }
-    if (auto* layout = content->Get<ListLayout>()) layout->Arrange();
+    for (const auto& [id, element] : Global::Static.StageUnit)
+      if (auto* item = ui::AddEntry(*tmpl, *content).Get<UnitStageItem>()) item->Init(element);
+    ui::Arrange(*content);
   }
-  const int32_t played = RuntimeData::Current.Id;
-  const std::optional<std::string> matchId = battle_claims::TakeMatchId(true);
-  if (!matchId) return;
+  const std::optional<battle_claims::StageClaim> claim = battle_claims::TakeStageClaim();
+  if (!claim) return;
   EndUnitStageReq req = Helper::NewReq<EndUnitStageReq>();
-  req.Current = played;
+  req.Current = claim->stage.Id;
   req.Iid = Global::User.Daily.Energy.Iid;
-  req.MatchId = *matchId;
+  req.MatchId = claim->matchId;
   StartRoutine(HttpRequest::Call(req, [this](TransportResult r, const std::string& b) { CallbackEndUnitStage(r, b); }));
 }
 
 void StageUnitWindow::CallbackEndUnitStage(TransportResult result, const std::string& body) {
-  if (result != TransportResult::Success) {
-    Log::Error("error stage end");
-    return;
-  }
-  EndUnitStageAck ack;
-  try {
-    ack = Helper::Deserialize<EndUnitStageAck>(body);
-  } catch (const InvalidDataError& e) {
-    Log::Error(std::string("error stage end: ") + e.what());
-    return;
-  }
+  const std::optional<EndUnitStageAck> reply = window_kit::Reply<EndUnitStageAck>(result, body, "error stage end");
+  if (!reply) return;
+  const EndUnitStageAck& ack = *reply;
+  battle_claims::CountClaim(GameModeId::UnitStage);
   ::User& user = Global::User;
-  Analytics::ModeStatus(GameModeId::UnitStage, PlayStatus::End, user.CurrentUid);
-  ++RuntimeData::AdsCount;
-  if (LobbyManager* lobby = LobbyManager::Instance) lobby->CheckAds();
   user.Storage = ack.Storage;
   user.Achievements = ack.Achievements;
   user.DailyStages[ack.Daily.Id] = ack.Daily;
@@ -216,22 +163,16 @@ void StageUnitWindow::CallbackEndUnitStage(TransportResult result, const std::st
                                                    std::vector<GachaRewardItem>{ack.UnitReward}}));
 }
 
-void StageUnitWindow::OnClose() {
-  if (LobbyManager* lobby = LobbyManager::Instance) lobby->GameUiFlags(_flag);
-  if (DemoTank* demo = GoInstances::DemoTank()) demo->SpawnCurrentUnit();
-  if (auto* w = Get<PopupWindow>()) w->Close();
-}
+void StageUnitWindow::OnClose() { battle_claims::LeaveWindow(*this, _flag); }
 
 namespace unit_stage_windows {
 
 namespace {
 
 Object* ItemTemplate() {
-  const char* path = "Prefabs/UI/UnitStageItem";
-  if (Object* t = Resources::LoadTemplate(path)) return t;
   Resources::RegisterSprite(LOCKED_BACKGROUND);
   Resources::RegisterSprite(OPEN_BACKGROUND);
-  Resources::RegisterTemplate(path, [](Object& root) {
+  return ui::EntryTemplate("UnitStageItem", [](Object& root) {
     root.Add<t2::engine::RectTransform>().sizeDelta = {320, 460};
     ui::Panel(root, "Background", {0, 0}, {320, 460}, Color{0.2f, 0.2f, 0.28f, 1}).Get<Image>()->raycastTarget = false;
     ui::LabelObject(root, "Name", {0, 200}, {300, 45});
@@ -246,7 +187,6 @@ Object* ItemTemplate() {
     ui::MakeButton(root, "UnitButton", {0, -205}, {200, 44}, "start", true);
     root.Add<UnitStageItem>();
   });
-  return Resources::LoadTemplate(path);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ t2::engine::Object* UnitModel(Object& parent, zorvo::UID uid, t2::engine::Vec3 l
   }
   Object& model = t2::engine::World::Get().Instantiate(*tmpl, &parent);
   model.SetActive(true);
-  if (auto* presenter = model.Get<UnitController>()) presenter->SetEnabled(false);
+  for (UnitController* presenter : model.GetAllInChildren<UnitController>(true)) presenter->SetEnabled(false);
   model.SetLocalPosition(localPosition);
   model.SetRotation(t2::engine::Quat::Euler({0, 30, 0}));
   model.SetLocalScale({scale, scale, scale});

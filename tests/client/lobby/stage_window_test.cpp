@@ -18,6 +18,7 @@
 #include "client/lobby/reward_window.h"
 #include "client/lobby/unit_stage_window.h"
 #include "client/lobby/widgets.h"
+#include "data/game_server_api.h"
 #include "net/config.h"
 #include "net/zorvo/game_mission.h"
 #include "net/zorvo/json_text.h"
@@ -198,6 +199,43 @@ TEST_F(StageWindowTest, ABattleWithoutAResultClaimsNothingAndTheWindowOpenedFrom
   EXPECT_TRUE(RuntimeData::GameEndRewardId.empty());
 }
 
+TEST_F(StageWindowTest, ClearingAChaptersLastStagePlaysNoUnlockInTheShownTab) {
+  const int32_t last = Helper::MakeStageId(1, 1, StaticData::MinorStageMax);
+  const int32_t next = Helper::MakeStageId(1, 2, 1);
+  ASSERT_TRUE(Global::Static.StageBalanceTable.count(next));
+  Change([&](::User& u) {
+    u.Stages[last] = 0;
+    u.Stages[next] = StaticData::InvalidStage;
+    u.Daily.Energy.Iid = 77;
+  });
+  // A won defence recorded for the player, waiting to be claimed for the chapter's last stage.
+  PostGameEndReq report;
+  report.GameEnd.Mode = zorvo::GAME_MODE::DEFENSE;
+  report.GameEnd.Mission = zorvo::GAME_MISSION::DEFENSE_BUNKER;
+  report.GameEnd.DownCount = 1;
+  report.GameEnd.UserStats = {UserStat{Key(), 5, zorvo::SIDE::DOWN, 0, 0, 0, 0, 1}};
+  const auto reply = server->State().Handle("game-end", nlohmann::json(report).dump());
+  RuntimeData::GameEndRewardId = Helper::Parse<PostGameEndAck>(reply.body).GameEnd.Id;
+  ASSERT_FALSE(RuntimeData::GameEndRewardId.empty());
+  RuntimeData::Current = StageElement{last, 0};
+  PersistentData::LastSelectedStageTab(1);
+  ASSERT_TRUE(OpenStages());
+  ASSERT_TRUE(FramesUntil([&] { return Find(REWARD_POPUP) != nullptr; }));
+  EXPECT_EQ(Global::User.Stages.at(next), 0) << "the next chapter opens";
+  ASSERT_TRUE(Press(std::string(REWARD_POPUP) + "/Window/Ok"));
+  World().Journal().Clear();
+  Seconds(1.5);
+  EXPECT_EQ(Button(StaticData::MinorStageMax).Owner().Find("Stars")->Get<StarRating>()->Rating(), 5);
+  // Bursts play only at the balances the rewards flew to, never at a stage button.
+  EXPECT_FALSE(Starts("PE_MagicNovaBlue").empty());
+  for (const engine::PlaybackEntry* e : Starts("PE_MagicNovaBlue"))
+    for (int32_t minor = 1; minor <= StaticData::MinorStageMax; ++minor) {
+      const engine::Vec3 at = LobbyManager::ShownAt(Button(minor).Owner());
+      EXPECT_FALSE(std::abs(e->position.x - at.x) < 0.5f && std::abs(e->position.y - at.y) < 0.5f) << minor;
+    }
+  EXPECT_EQ(RequestsTo("end-stage"), 1u);
+}
+
 TEST_F(StageWindowTest, ButtonsShowLocksStarsCostsAndUnitStagesAndTheChapterTabIsRemembered) {
   Change([](::User& u) {
     u.Stages[STAGE_1_1] = 3;
@@ -305,6 +343,9 @@ TEST_F(UnitStageTest, TriesLocksAndANewDayShowBeforeAnyReply) {
   EXPECT_EQ(Level(Item(1)), "0/3");
   EXPECT_FALSE(Startable(Item(1)));
   EXPECT_EQ(Item(1).Owner().Find("Background")->Get<engine::Image>()->sprite.path, "Textures/Btn_ThirdMenu2");
+  // An open stage shows its energy cost beside its tries.
+  EXPECT_EQ(Item(1).Owner().Find("Info/Cost")->Get<engine::Text>()->text,
+            Helper::SpriteName(ItemType::Energy) + " " + N0(Item(1).Element().Cost.Count));
 
   // The next day, on both sides: three tries again before anything is asked.
   ASSERT_TRUE(CloseUnitStages());
