@@ -9,6 +9,7 @@
 #include "client/lobby/lang.h"
 #include "client/lobby/random_box.h"
 #include "client/lobby/lobby_fixture.h"
+#include "client/lobby/lobby_manager.h"
 #include "client/lobby/particle_effects_library.h"
 #include "client/lobby/widgets.h"
 
@@ -224,6 +225,12 @@ TEST_F(RewardWindowTest, AFullRandomBoxClaimsOnceAndListsTheDrawnRewards) {
   Frames(2);
   EXPECT_EQ(Find(POPUP), nullptr);
   EXPECT_EQ(RequestsTo("claim-token-reward"), 1u);
+  // Each entry flies to its balance; once the flights end the header shows the record.
+  EXPECT_EQ(Effects(nullptr, "StarTrail").size(), entries.size());
+  Seconds(1.1);
+  EXPECT_TRUE(Effects(nullptr, "StarTrail").empty());
+  for (ItemType type : {ItemType::Gem, ItemType::Gold})
+    EXPECT_EQ(TextOf(*LobbyManager::Instance->TrailTarget(type)), N0(record.Storage.at(type))) << Name(type);
 }
 
 }  // namespace
