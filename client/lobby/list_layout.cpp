@@ -10,8 +10,6 @@
 
 #include "client/lobby/engine_names.h"
 
-using t2::engine::ScrollView;
-
 void ListLayout::Arrange() {
   const int columns = std::max(1, Columns);
   int index = 0;

@@ -22,6 +22,7 @@
 #include "client/lobby/random_box.h"
 #include "client/lobby/reward_window.h"
 #include "client/lobby/widgets.h"
+#include "client/lobby/windows/window_kit.h"
 #include "net/log.h"
 #include "platform/engine/app_info.h"
 #include "platform/engine/input.h"
@@ -358,22 +359,13 @@ void LobbyManager::GachaTest() {
   req.Uid = zorvo::UID::NONE;
   req.Cost = ItemElement{};
   StartRoutine(HttpRequest::Call(req, [this](TransportResult result, const std::string& body) {
-    if (result != TransportResult::Success) {
-      Log::Error("error dev-match-end: " + std::string(Name(result)));
-      return;
-    }
-    DrawGachaAck ack;
-    try {
-      ack = Helper::Deserialize<DrawGachaAck>(body);
-    } catch (const InvalidDataError& e) {
-      Log::Error(std::string("error dev-match-end: DataProcessingError ") + e.what());
-      return;
-    }
+    auto ack = window_kit::Reply<DrawGachaAck>(result, body, "error dev-match-end");
+    if (!ack) return;
     Log::Info(body);
-    Global::User.Storage = ack.Storage;
+    Global::User.Storage = ack->Storage;
     // The reply lists the units it changed; the others stay as they are.
-    for (const auto& [uid, unit] : ack.Units) Global::User.Units[uid] = unit;
-    if (PopupManager* pm = GoInstances::PopupManager()) pm->Open("GachaResultWindow", std::any(ack.Rewards));
+    for (const auto& [uid, unit] : ack->Units) Global::User.Units[uid] = unit;
+    if (PopupManager* pm = GoInstances::PopupManager()) pm->Open("GachaResultWindow", std::any(ack->Rewards));
     UpdateUI();
   }));
 }

@@ -2,6 +2,7 @@
 
 #include "backend/helper.h"
 #include "backend/http_request.h"
+#include "client/lobby/windows/window_kit.h"
 #include "core/util.h"
 #include "data/game_server_api.h"
 #include "net/api.h"
@@ -11,9 +12,7 @@
 #include "net/messages/ping.h"
 #include "platform/engine/routine.h"
 
-using t2::engine::NextFrame;
-using t2::engine::Routine;
-using t2::engine::WaitSeconds;
+#include "client/lobby/engine_names.h"
 
 void MultiplayManager::OnCreated() { Instance = this; }
 
@@ -43,11 +42,8 @@ Routine MultiplayManager::PingAll(ServerListCallback callback) {
       Log::Error("error PutServerInfoList: " + std::string(Name(result)));
       return;
     }
-    try {
-      _serverInfoList = Helper::Parse<PutServerInfoListAck>(body).ServerInfoList;
-    } catch (const std::exception& e) {
-      Log::Error("error PutServerInfoList: DataProcessingError " + std::string(e.what()));
-    }
+    if (auto ack = window_kit::Parsed<PutServerInfoListAck>(body, "error PutServerInfoList"))
+      _serverInfoList = std::move(ack->ServerInfoList);
   });
   const std::vector<ServerInfo> servers = _serverInfoList;
   for (const ServerInfo& server : servers) co_await AskGames(server);

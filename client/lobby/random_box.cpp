@@ -10,6 +10,7 @@
 #include "client/lobby/lang.h"
 #include "client/lobby/reward_window.h"
 #include "client/lobby/widgets.h"
+#include "client/lobby/windows/window_kit.h"
 #include "net/log.h"
 #include "platform/engine/app_info.h"
 #include "platform/engine/input.h"
@@ -58,17 +59,9 @@ void RandomBox::OnClick() {
 }
 
 void RandomBox::OnClaim(TransportResult result, const std::string& body) {
-  if (result != TransportResult::Success) {
-    Log::Error("error ClaimTokenRewardReq: " + std::string(Name(result)));
-    return;
-  }
-  ClaimTokenRewardAck ack;
-  try {
-    ack = Helper::Deserialize<ClaimTokenRewardAck>(body);
-  } catch (const InvalidDataError& e) {
-    Log::Error(std::string("error ClaimTokenRewardReq: DataProcessingError ") + e.what());
-    return;
-  }
+  auto reply = window_kit::Reply<ClaimTokenRewardAck>(result, body, "error ClaimTokenRewardReq");
+  if (!reply) return;
+  const ClaimTokenRewardAck& ack = *reply;
   if (DemoTank* demo = GoInstances::DemoTank()) demo->Clear();
   Global::User.Daily.Token = ack.Token;
   Global::User.Storage = ack.Storage;

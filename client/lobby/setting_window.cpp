@@ -13,6 +13,7 @@
 #include "client/lobby/lobby_manager.h"
 #include "client/lobby/ui_builder.h"
 #include "client/lobby/widgets.h"
+#include "client/lobby/windows/window_kit.h"
 #include "net/log.h"
 #include "platform/engine/app_info.h"
 #include "platform/engine/input.h"
@@ -100,17 +101,9 @@ void SettingWindow::Bound() {
 }
 
 void SettingWindow::OnBinding(TransportResult result, const std::string& body) {
-  if (result != TransportResult::Success) {
-    Log::Error("error AccountBindingReq: " + std::string(Name(result)));
-    return;
-  }
-  AccountBindingAck ack;
-  try {
-    ack = Helper::Deserialize<AccountBindingAck>(body);
-  } catch (const InvalidDataError& e) {
-    Log::Error(std::string("error AccountBindingReq: DataProcessingError ") + e.what());
-    return;
-  }
+  auto reply = window_kit::Reply<AccountBindingAck>(result, body, "error AccountBindingReq");
+  if (!reply) return;
+  const AccountBindingAck& ack = *reply;
   if (ack.Result == AccountBinding::Success || (ack.Result == AccountBinding::AlreadyExist && ack.UserId == Global::User.Id)) {
     Bound();
   } else if (ack.Result == AccountBinding::AlreadyExist) {
@@ -168,19 +161,13 @@ void NameSettingWindow::OnClick() {
 }
 
 void NameSettingWindow::OnSetName(TransportResult result, const std::string& body) {
-  if (result != TransportResult::Success) return;
-  SetNameAck ack;
-  try {
-    ack = Helper::Deserialize<SetNameAck>(body);
-  } catch (const InvalidDataError& e) {
-    Log::Error(std::string("error SetNameReq: DataProcessingError ") + e.what());
-    return;
-  }
-  if (!ack.IsSuccess) {
+  auto ack = window_kit::Reply<SetNameAck>(result, body, "error SetNameReq");
+  if (!ack) return;
+  if (!ack->IsSuccess) {
     Toast("Failed to set the name");
     return;
   }
-  Global::User.Account = ack.Account;
+  Global::User.Account = ack->Account;
   if (LobbyManager::Instance) LobbyManager::Instance->UpdateUI();
   if (auto* w = Get<PopupWindow>()) w->Close();
 }

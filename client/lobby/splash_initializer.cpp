@@ -15,6 +15,7 @@
 #include "client/lobby/lang.h"
 #include "client/lobby/start_up_windows.h"
 #include "client/lobby/ui_builder.h"
+#include "client/lobby/windows/window_kit.h"
 #include "net/log.h"
 #include "platform/engine/app_info.h"
 #include "platform/engine/input.h"
@@ -86,16 +87,20 @@ void SplashInitializer::OnVersion(TransportResult result, const std::string& bod
                                    true));
     return;
   }
-  VerifyVersionAck ack;
-  StaticData tables;
-  try {
-    ack = Helper::Parse<VerifyVersionAck>(body);
-    if (ack.Result) tables.Init(DataBundle::Decode(ack.DataFiles));
-  } catch (const InvalidDataError& e) {
-    Log::Error(std::string("version reply: ") + e.what());
+  struct Version {
+    VerifyVersionAck ack;
+    StaticData tables;
+  };
+  auto version = window_kit::Readable("version reply", [&body] {
+    Version v{Helper::Parse<VerifyVersionAck>(body), {}};
+    if (v.ack.Result) v.tables.Init(DataBundle::Decode(v.ack.DataFiles));
+    return v;
+  });
+  if (!version) {
     Fail(TransportResult::DataProcessingError);
     return;
   }
+  auto& [ack, tables] = *version;
   if (!ack.Result) {
     SetMessage("");
     if (PopupManager* pm = Manager(Popups)) pm->Open("UpdateWindow", std::any(ack.Link));
@@ -126,16 +131,13 @@ void SplashInitializer::OnSignUp(TransportResult result, const std::string& body
     Fail(result);
     return;
   }
-  SignUpAck ack;
-  try {
-    ack = Helper::Parse<SignUpAck>(body);
-  } catch (const InvalidDataError& e) {
-    Log::Error(std::string("sign-up reply: ") + e.what());
+  const auto ack = window_kit::Parsed<SignUpAck>(body, "sign-up reply");
+  if (!ack) {
     Fail(TransportResult::DataProcessingError);
     return;
   }
   // Without the stored key every start would make another player.
-  if (ack.UserKey.empty() || !Helper::UserId(ack.UserKey)) {
+  if (ack->UserKey.empty() || !Helper::UserId(ack->UserKey)) {
     Log::Error("the user key could not be stored; start-up stops");
     Fail(TransportResult::DataProcessingError);
     return;
@@ -160,28 +162,21 @@ void SplashInitializer::OnSignIn(TransportResult result, const std::string& body
     Fail(result);
     return;
   }
-  try {
-    SignInAck ack = Helper::Parse<SignInAck>(body);
-    Global::User = std::move(ack.User);
-    Global::User.Ott = ack.Ott;
-  } catch (const InvalidDataError& e) {
-    Log::Error(std::string("sign-in reply: ") + e.what());
+  auto ack = window_kit::Parsed<SignInAck>(body, "sign-in reply");
+  if (!ack) {
     Fail(TransportResult::DataProcessingError);
     return;
   }
+  Global::User = std::move(ack->User);
+  Global::User.Ott = ack->Ott;
   World::Get().LoadScene("LobbyUI");
 }
 
 void SplashInitializer::OnMaintenance(TransportResult result, const std::string& body) {
   std::string text = "Emergency maintenance";
-  if (result == TransportResult::Success) {
-    try {
-      const auto ack = Helper::Parse<MaintenanceAck>(body);
-      text = MaintenanceMessage(ack.Message, ack.End.UnixMs());
-    } catch (const InvalidDataError& e) {
-      Log::Error(std::string("maintenance reply: ") + e.what());
-    }
-  }
+  if (result == TransportResult::Success)
+    if (const auto ack = window_kit::Parsed<MaintenanceAck>(body, "maintenance reply"))
+      text = MaintenanceMessage(ack->Message, ack->End.UnixMs());
   PopupManager* pm = Manager(Popups);
   Object* popup = pm ? pm->Open("MaintenanceWindow") : nullptr;
   if (popup)

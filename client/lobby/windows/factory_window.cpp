@@ -19,12 +19,8 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 
-using t2::engine::Color;
-using t2::engine::Object;
-using t2::engine::RectTransform;
-using t2::engine::Resources;
-using t2::engine::Vec2;
-using t2::engine::World;
+#include "client/lobby/engine_names.h"
+
 using namespace window_kit;
 
 namespace {
@@ -68,10 +64,16 @@ std::string MakeCaption(FID fid) {
 
 void ApplyFactory(const FactoryElement& f) { Global::User.Factories[f.Fid] = f; }
 
-int32_t Flags(std::initializer_list<GameUiResource> list) {
-  int32_t flags = 0;
-  for (auto f : list) flags |= static_cast<int32_t>(f);
-  return flags;
+// An "update-factory" reply taken into the record (its Daily only for a started job), or
+// nothing (logged).
+std::optional<UpdateFactoryAck> TakeFactoryReply(TransportResult result, const std::string& body, FactoryStatus command) {
+  auto ack = Reply<UpdateFactoryAck>(result, body, "error update factory");
+  if (!ack) return ack;
+  ApplyFactory(ack->Factory);
+  if (command == FactoryStatus::InProgress) Global::User.Daily = ack->Daily;
+  Global::User.Storage = ack->Storage;
+  Global::User.Achievements = ack->Achievements;
+  return ack;
 }
 
 }  // namespace
@@ -89,11 +91,7 @@ void FactoryWindow::OnCreated() {
 }
 
 void FactoryWindow::OnFirstFrame() {
-  if (LobbyManager* lobby = LobbyManager::Instance) {
-    _uiFlag = lobby->GameUiFlags();
-    _flagSaved = true;
-    lobby->GameUiFlags(Flags({GameUiResource::Gem, GameUiResource::Gold, GameUiResource::Exp}));
-  }
+  _uiFlag.Show({GameUiResource::Gem, GameUiResource::Gold, GameUiResource::Exp});
   if (const FactoryElement* hq = Entry(FID::Headquarter)) _hq = *hq;
   UpdateUI();
   for (const auto& [fid, f] : Global::User.Factories)
@@ -101,8 +99,7 @@ void FactoryWindow::OnFirstFrame() {
 }
 
 void FactoryWindow::OnDestroyed() {
-  if (_flagSaved && LobbyManager::Instance) LobbyManager::Instance->GameUiFlags(_uiFlag);
-  _flagSaved = false;
+  _uiFlag.Restore();
 }
 
 void FactoryWindow::Caption(const std::string& text, bool interactable) {
@@ -339,30 +336,27 @@ void FactoryItem::OnMake() {
     Send(FactoryStatus::InProgress);
     return;
   }
+  Ask("FactoryMakeWindow", &FactoryItem::CallbackFactoryMakeWindow);
+}
+
+void FactoryItem::Ask(const char* popup, void (FactoryItem::*callback)(const std::any&)) {
   if (PopupManager* pm = GoInstances::PopupManager())
-    pm->Open("FactoryMakeWindow", std::any(_factory.Fid), [this](const std::any& r) {
-      if (!IsGone()) CallbackFactoryMakeWindow(r);
+    pm->Open(popup, std::any(_factory.Fid), [this, callback](const std::any& r) {
+      if (!IsGone()) (this->*callback)(r);
     });
 }
 
 void FactoryItem::CallbackGoldMine(TransportResult result, const std::string& body) {
-  auto ack = Reply<UpdateFactoryAck>(result, body, "error update factory");
+  auto ack = TakeFactoryReply(result, body, FactoryStatus::InProgress);
   if (!ack) return;
-  ApplyFactory(ack->Factory);
-  Global::User.Daily = ack->Daily;
-  Global::User.Storage = ack->Storage;
-  Global::User.Achievements = ack->Achievements;
   _factory = ack->Factory;
   RestartTimer();
   UpdateUI();
 }
 
 void FactoryItem::CallbackCompleteMake(TransportResult result, const std::string& body) {
-  auto ack = Reply<UpdateFactoryAck>(result, body, "error update factory");
+  auto ack = TakeFactoryReply(result, body, FactoryStatus::CompleteMake);
   if (!ack) return;
-  ApplyFactory(ack->Factory);
-  Global::User.Storage = ack->Storage;
-  Global::User.Achievements = ack->Achievements;
   _factory = ack->Factory;
   _makingComplete = false;
   Object* button = Owner().Find("MakeButton");
@@ -381,18 +375,12 @@ void FactoryItem::OnLevelUp() {
     Send(FactoryStatus::CompleteUpgrade);
     return;
   }
-  if (PopupManager* pm = GoInstances::PopupManager())
-    pm->Open("FactoryLevelUpWindow", std::any(_factory.Fid), [this](const std::any& r) {
-      if (!IsGone()) CallbackFactoryLevelUpWindow(r);
-    });
+  Ask("FactoryLevelUpWindow", &FactoryItem::CallbackFactoryLevelUpWindow);
 }
 
 void FactoryItem::CallbackCompleteUpgrade(TransportResult result, const std::string& body) {
-  auto ack = Reply<UpdateFactoryAck>(result, body, "error update factory");
+  auto ack = TakeFactoryReply(result, body, FactoryStatus::CompleteUpgrade);
   if (!ack) return;
-  ApplyFactory(ack->Factory);
-  Global::User.Storage = ack->Storage;
-  Global::User.Achievements = ack->Achievements;
   Analytics::UpgradeFactory(FIDExtensions::FactoryType(ack->Factory.Fid), ack->Factory.Lv);
   _factory = ack->Factory;
   _levelupComplete = false;
@@ -417,24 +405,46 @@ t2::engine::Routine FactoryItem::Arrival() {
   SpawnEffect(EffectId::MagicNovaBlue, Owner());
 }
 
-// ---- FactoryLevelUpWindow ----
+// ---- FactoryJobWindow ----
 
-void FactoryLevelUpWindow::OnCreated() {
+void FactoryJobWindow::OnCreated() {
   if (auto* w = Get<PopupWindow>()) w->OnInitEvent.AddListener([this](const std::any& arg) { OnInit(arg); });
-  window_kit::OnClick(Owner(), "Window/LevelUpButton", [this] { OnLevelUp(); });
+  window_kit::OnClick(Owner(), _button, [this] { Start(); });
   window_kit::OnClick(Owner(), "Window/Close", [this] { OnClose(); });
 }
 
-void FactoryLevelUpWindow::OnInit(const std::any& arg) {
-  const Object& o = Owner();
+const FactoryElement* FactoryJobWindow::Open(const std::any& arg, const char* what, const FactoryBalanceElement** row) {
   _fid = Arg<FID>(arg).value_or(FID::None);
   const FactoryElement* f = Entry(_fid);
-  const FactoryBalanceElement* row = f ? Row(_fid, f->Lv) : nullptr;
-  if (!row) {
-    Log::Error("factory level-up: no factory " + std::string(Name(_fid)));
-    Close(*this, std::any(false));
-    return;
-  }
+  *row = f ? Row(_fid, f->Lv) : nullptr;
+  if (*row) return f;
+  Log::Error(std::string(what) + ": no factory " + std::string(Name(_fid)));
+  Close(*this, std::any(false));
+  return nullptr;
+}
+
+void FactoryJobWindow::Start() {
+  auto req = Helper::NewReq<UpdateFactoryReq>();
+  req.Fid = _fid;
+  req.Command = _command;
+  StartRoutine(HttpRequest::Call(req, [this](TransportResult r, const std::string& b) { CallbackUpdateFactory(r, b); }));
+}
+
+void FactoryJobWindow::CallbackUpdateFactory(TransportResult result, const std::string& body) {
+  const bool taken = TakeFactoryReply(result, body, _command).has_value();
+  if (taken) RefreshLobby();
+  Close(*this, std::any(taken));
+}
+
+void FactoryJobWindow::OnClose() { Close(*this, std::any(false)); }
+
+// ---- FactoryLevelUpWindow ----
+
+void FactoryLevelUpWindow::OnInit(const std::any& arg) {
+  const Object& o = Owner();
+  const FactoryBalanceElement* row = nullptr;
+  const FactoryElement* f = Open(arg, "factory level-up", &row);
+  if (!f) return;
   const FactoryBalanceElement* next = Row(_fid, f->Lv + 1);
   SetText(o, "Window/Title", Lang::Get(Name(_fid)));
   SetText(o, "Window/Duration", Duration(row->Upgrade.Duration));
@@ -456,46 +466,12 @@ void FactoryLevelUpWindow::OnInit(const std::any& arg) {
   SetText(o, "Window/Cost", Helper::SpriteName(row->Upgrade.Item.Type) + " " + std::to_string(row->Upgrade.Item.Count));
 }
 
-void FactoryLevelUpWindow::OnLevelUp() {
-  auto req = Helper::NewReq<UpdateFactoryReq>();
-  req.Fid = _fid;
-  req.Command = FactoryStatus::InUpgrade;
-  StartRoutine(HttpRequest::Call(req, [this](TransportResult r, const std::string& b) { CallbackUpdateFactory(r, b); }));
-}
-
-void FactoryLevelUpWindow::CallbackUpdateFactory(TransportResult result, const std::string& body) {
-  auto ack = Reply<UpdateFactoryAck>(result, body, "error update factory");
-  if (!ack) {
-    Close(*this, std::any(false));
-    return;
-  }
-  ApplyFactory(ack->Factory);
-  Global::User.Storage = ack->Storage;
-  Global::User.Achievements = ack->Achievements;
-  RefreshLobby();
-  Close(*this, std::any(true));
-}
-
-void FactoryLevelUpWindow::OnClose() { Close(*this, std::any(false)); }
-
 // ---- FactoryMakeWindow ----
-
-void FactoryMakeWindow::OnCreated() {
-  if (auto* w = Get<PopupWindow>()) w->OnInitEvent.AddListener([this](const std::any& arg) { OnInit(arg); });
-  window_kit::OnClick(Owner(), "Window/MakeButton", [this] { OnMake(); });
-  window_kit::OnClick(Owner(), "Window/Close", [this] { OnClose(); });
-}
 
 void FactoryMakeWindow::OnInit(const std::any& arg) {
   const Object& o = Owner();
-  _fid = Arg<FID>(arg).value_or(FID::None);
-  const FactoryElement* f = Entry(_fid);
-  const FactoryBalanceElement* row = f ? Row(_fid, f->Lv) : nullptr;
-  if (!row) {
-    Log::Error("factory production: no factory " + std::string(Name(_fid)));
-    Close(*this, std::any(false));
-    return;
-  }
+  const FactoryBalanceElement* row = nullptr;
+  if (!Open(arg, "factory production", &row)) return;
   SetText(o, "Window/Title", _fid == FID::None ? std::string() : Lang::Get(Name(_fid)));
   Interactable(o, "Window/MakeButton", Held(row->Cost.Item.Type) >= row->Cost.Item.Count);
   SetText(o, "Window/Duration", Duration(row->Cost.Duration));
@@ -503,29 +479,6 @@ void FactoryMakeWindow::OnInit(const std::any& arg) {
   SetText(o, "Window/Reward", Price(row->Product));
   SetText(o, "Window/MakeButton/MakeText", MakeCaption(_fid));
 }
-
-void FactoryMakeWindow::OnMake() {
-  auto req = Helper::NewReq<UpdateFactoryReq>();
-  req.Fid = _fid;
-  req.Command = FactoryStatus::InProgress;
-  StartRoutine(HttpRequest::Call(req, [this](TransportResult r, const std::string& b) { CallbackUpdateFactory(r, b); }));
-}
-
-void FactoryMakeWindow::CallbackUpdateFactory(TransportResult result, const std::string& body) {
-  auto ack = Reply<UpdateFactoryAck>(result, body, "error update factory");
-  if (!ack) {
-    Close(*this, std::any(false));
-    return;
-  }
-  ApplyFactory(ack->Factory);
-  Global::User.Daily = ack->Daily;
-  Global::User.Storage = ack->Storage;
-  Global::User.Achievements = ack->Achievements;
-  RefreshLobby();
-  Close(*this, std::any(true));
-}
-
-void FactoryMakeWindow::OnClose() { Close(*this, std::any(false)); }
 
 // ---- HQUpgradeWindow ----
 

@@ -9,7 +9,9 @@
 
 #include "backend/lobby_enums.h"
 #include "backend/player_records.h"
+#include "backend/static_tables.h"
 #include "data/envelope.h"
+#include "client/lobby/windows/top_bar.h"
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
@@ -53,8 +55,7 @@ class FactoryWindow : public t2::engine::Component {
   FactoryElement _hq;
   double _timeChecker = 0;
   double _remain = 0;
-  int32_t _uiFlag = 0;
-  bool _flagSaved = false;
+  window_kit::TopBar _uiFlag;
   std::map<FID, t2::engine::Handle<FactoryItem>> _cards;
 };
 
@@ -81,6 +82,8 @@ class FactoryItem : public t2::engine::Component {
 
  private:
   void Send(FactoryStatus command);
+  // Opens the confirming `popup` for this factory; its result goes to `callback` while the card lives.
+  void Ask(const char* popup, void (FactoryItem::*callback)(const std::any&));
   void CallbackGoldMine(TransportResult result, const std::string& body);
   void CallbackCompleteMake(TransportResult result, const std::string& body);
   void CallbackCompleteUpgrade(TransportResult result, const std::string& body);
@@ -99,38 +102,47 @@ class FactoryItem : public t2::engine::Component {
   FactoryWindow* _fw = nullptr;
 };
 
-class FactoryLevelUpWindow : public t2::engine::Component {
+// What the level-up and production popups share: the factory of their argument, the start
+// of its job with `Command` and the reply that closes them with true (false on a failure).
+class FactoryJobWindow : public t2::engine::Component {
  public:
-  void OnInit(const std::any& arg);
-  void OnLevelUp();
   void OnClose();
+
+ protected:
+  FactoryJobWindow(FactoryStatus command, const char* button) : _command(command), _button(button) {}
+  void OnCreated() override;
+  virtual void OnInit(const std::any& arg) = 0;
+  // The argument's factory and its table row; null (logged with `what`, the popup closing with
+  // false) when either is missing.
+  const FactoryElement* Open(const std::any& arg, const char* what, const FactoryBalanceElement** row);
+  void Start();
+  void CallbackUpdateFactory(TransportResult result, const std::string& body);
+
+  FID _fid = FID::None;
+
+ private:
+  FactoryStatus _command;
+  const char* _button;
+};
+
+class FactoryLevelUpWindow : public FactoryJobWindow {
+ public:
+  FactoryLevelUpWindow() : FactoryJobWindow(FactoryStatus::InUpgrade, "Window/LevelUpButton") {}
+  void OnInit(const std::any& arg) override;
+  void OnLevelUp() { Start(); }
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
   std::string TypeName() const override { return "FactoryLevelUpWindow"; }
-
- protected:
-  void OnCreated() override;
-
- private:
-  void CallbackUpdateFactory(TransportResult result, const std::string& body);
-  FID _fid = FID::None;
 };
 
-class FactoryMakeWindow : public t2::engine::Component {
+class FactoryMakeWindow : public FactoryJobWindow {
  public:
-  void OnInit(const std::any& arg);
-  void OnMake();
-  void OnClose();
+  FactoryMakeWindow() : FactoryJobWindow(FactoryStatus::InProgress, "Window/MakeButton") {}
+  void OnInit(const std::any& arg) override;
+  void OnMake() { Start(); }
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
   std::string TypeName() const override { return "FactoryMakeWindow"; }
-
- protected:
-  void OnCreated() override;
-
- private:
-  void CallbackUpdateFactory(TransportResult result, const std::string& body);
-  FID _fid = FID::None;
 };
 
 enum class HQCheckType : int32_t { UnitCount = 0, LevelCount = 1, StageClear = 2 };

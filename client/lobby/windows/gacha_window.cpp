@@ -22,14 +22,8 @@
 #include "platform/engine/world.h"
 #include "sim/data/uid_extensions.h"
 
-using t2::engine::Color;
-using t2::engine::Image;
-using t2::engine::Object;
-using t2::engine::RectTransform;
-using t2::engine::Resources;
-using t2::engine::Text;
-using t2::engine::Vec2;
-using t2::engine::World;
+#include "client/lobby/engine_names.h"
+
 using namespace window_kit;
 
 namespace {
@@ -52,19 +46,13 @@ void GachaWindow::OnCreated() {
 }
 
 void GachaWindow::OnFirstFrame() {
-  if (LobbyManager* lobby = LobbyManager::Instance) {
-    _flag = lobby->GameUiFlags();
-    _flagSaved = true;
-    lobby->GameUiFlags(static_cast<int32_t>(GameUiResource::Gem) | static_cast<int32_t>(GameUiResource::Gold) |
-                       static_cast<int32_t>(GameUiResource::Mileage));
-  }
+  _flag.Show({GameUiResource::Gem, GameUiResource::Gold, GameUiResource::Mileage});
   Initialize();
   OnSelect(0);
 }
 
 void GachaWindow::OnDestroyed() {
-  if (_flagSaved && LobbyManager::Instance) LobbyManager::Instance->GameUiFlags(_flag);
-  _flagSaved = false;
+  _flag.Restore();
 }
 
 std::vector<Object*> GachaWindow::ScrollViews() const {

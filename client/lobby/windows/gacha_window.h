@@ -11,6 +11,7 @@
 #include "backend/static_tables.h"
 #include "data/envelope.h"
 #include "net/zorvo/stat_enums.h"
+#include "client/lobby/windows/top_bar.h"
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 
@@ -37,8 +38,7 @@ class GachaWindow : public t2::engine::Component {
   std::vector<t2::engine::Object*> ScrollViews() const;
 
   int32_t _lastSelected = -1;
-  int32_t _flag = 0;
-  bool _flagSaved = false;
+  window_kit::TopBar _flag;
 };
 
 class GachaGroupElement : public t2::engine::Component {

@@ -19,15 +19,8 @@
 #include "sim/data/game_impl.h"
 #include "sim/data/uid_extensions.h"
 
-using t2::engine::Color;
-using t2::engine::Image;
-using t2::engine::Object;
-using t2::engine::RectTransform;
-using t2::engine::Resources;
-using t2::engine::ScrollView;
-using t2::engine::Text;
-using t2::engine::Vec2;
-using t2::engine::World;
+#include "client/lobby/engine_names.h"
+
 using namespace window_kit;
 
 namespace {
@@ -49,6 +42,25 @@ bool Known(zorvo::UID uid, const char* what) {
   return false;
 }
 
+// A unit card's name and flag.
+void ShowNameAndFlag(const Object& card, zorvo::UID uid) {
+  SetText(card, "Name", Lang::Get("unit_" + std::string(zorvo::Name(uid))));
+  if (auto* flag = At<Image>(card, "Flag")) flag->sprite = Res::GetFlagSprite(uid);
+}
+
+// The card's unit record, its tier written on "Tier"; null (logged with `what`) when the unit or
+// its tier is no longer known.
+const ::Unit* ShowTier(const Object& card, zorvo::UID uid, const char* what) {
+  auto it = Global::User.Units.find(uid);
+  const auto tier = TierText(uid);
+  if (it == Global::User.Units.end() || !tier) {
+    Log::Error(std::string(what) + ": " + std::string(zorvo::Name(uid)) + " is no longer known");
+    return nullptr;
+  }
+  SetText(card, "Tier", *tier);
+  return &it->second;
+}
+
 }  // namespace
 
 // ---- GarageWindow ----
@@ -63,18 +75,13 @@ void GarageWindow::OnCreated() {
 }
 
 void GarageWindow::OnFirstFrame() {
-  if (LobbyManager* lobby = LobbyManager::Instance) {
-    _flag = lobby->GameUiFlags();
-    _flagSaved = true;
-    lobby->GameUiFlags(static_cast<int32_t>(GameUiResource::Gem) | static_cast<int32_t>(GameUiResource::Gold));
-  }
+  _flag.Show({GameUiResource::Gem, GameUiResource::Gold});
   Initialize();
   OnSelect(0);
 }
 
 void GarageWindow::OnDestroyed() {
-  if (_flagSaved && LobbyManager::Instance) LobbyManager::Instance->GameUiFlags(_flag);
-  _flagSaved = false;
+  _flag.Restore();
 }
 
 std::vector<Object*> GarageWindow::ScrollViews() const {
@@ -157,23 +164,17 @@ void GarageUnitButton::OnCreated() {
 void GarageUnitButton::SetUnit(zorvo::UID uid, GarageWindow* window) {
   _uid = uid;
   _garageWindow = window;
-  SetText(Owner(), "Name", Lang::Get("unit_" + std::string(zorvo::Name(uid))));
   if (Object* model = UnitModel(Owner(), uid, {0, -70, -250}, 220)) _tank = model->Ref();
-  if (auto* flag = At<Image>(*this, "Flag")) flag->sprite = Res::GetFlagSprite(uid);
+  ShowNameAndFlag(Owner(), uid);
   CheckCurrentUnit();
 }
 
 void GarageUnitButton::CheckCurrentUnit() {
   const Object& o = Owner();
-  auto it = Global::User.Units.find(_uid);
-  const auto tier = TierText(_uid);
-  if (it == Global::User.Units.end() || !tier) {
-    Log::Error("garage card: " + std::string(zorvo::Name(_uid)) + " is no longer known");
-    return;
-  }
-  const ::Unit& unit = it->second;
+  const ::Unit* known = ShowTier(o, _uid, "garage card");
+  if (!known) return;
+  const ::Unit& unit = *known;
   const auto& promotions = Global::Static.PromotionTable;
-  SetText(o, "Tier", *tier);
   auto* bar = At<ProgressBar>(o, "PointBar");
   const PromotionElement* next = nullptr;
   if (unit.Lv > 0) {
@@ -182,7 +183,8 @@ void GarageUnitButton::CheckCurrentUnit() {
     Show(o, "Stars", true);
     if (auto* stars = At<StarRating>(o, "Stars")) stars->Rating(unit.Plv);
     Show(o, "LevelObj", true);
-    const std::string colour = tier->substr(0, tier->find('>') + 1);
+    const std::string tier = TierText(_uid).value_or(std::string());
+    const std::string colour = tier.substr(0, tier.find('>') + 1);
     SetText(o, "LevelObj/Level", colour + Lang::Get("lv") + " " + N0(unit.Lv) + "</color>");
     if (auto* bg = At<Image>(o, "Background")) bg->sprite = Resources::LoadSprite("Textures/Btn_ThirdMenu2");
     if (unit.Plv >= StaticData::PromotionLvMax) {
@@ -248,21 +250,15 @@ void UnitMileageItem::Init(zorvo::UID uid, int32_t cost) {
   _cost = cost;
   if (!_tank.Get())
     if (Object* model = UnitModel(Owner(), uid, {0, -62, -250}, 180)) _tank = model->Ref();
-  SetText(Owner(), "Name", Lang::Get("unit_" + std::string(zorvo::Name(uid))));
-  if (auto* flag = At<Image>(*this, "Flag")) flag->sprite = Res::GetFlagSprite(uid);
+  ShowNameAndFlag(Owner(), uid);
   UpdateUI();
 }
 
 void UnitMileageItem::UpdateUI() {
   const Object& o = Owner();
-  auto it = Global::User.Units.find(_uid);
-  const auto tier = TierText(_uid);
-  if (it == Global::User.Units.end() || !tier) {
-    Log::Error("mileage item: " + std::string(zorvo::Name(_uid)) + " is no longer known");
-    return;
-  }
-  const ::Unit& unit = it->second;
-  SetText(o, "Tier", *tier);
+  const ::Unit* known = ShowTier(o, _uid, "mileage item");
+  if (!known) return;
+  const ::Unit& unit = *known;
   const auto& promotions = Global::Static.PromotionTable;
   int64_t needed = unit.Lv == 0 && !promotions.empty() ? promotions[0].Point : 0;
   for (size_t i = static_cast<size_t>(std::max(0, unit.Plv)) + 1; i < promotions.size(); ++i) needed += promotions[i].Point;

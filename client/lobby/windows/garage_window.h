@@ -8,6 +8,7 @@
 
 #include "data/envelope.h"
 #include "net/zorvo/stat_enums.h"
+#include "client/lobby/windows/top_bar.h"
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 
@@ -41,8 +42,7 @@ class GarageWindow : public t2::engine::Component {
 
   int32_t _lastSelected = -1;
   t2::engine::Handle<GarageUnitButton> _lastSelectedButton;
-  int32_t _flag = 0;
-  bool _flagSaved = false;
+  window_kit::TopBar _flag;
 };
 
 class GarageUnitButton : public t2::engine::Component {

@@ -16,9 +16,8 @@
 #include "client/lobby/windows/window_kit.h"
 #include "platform/engine/world.h"
 
-using t2::engine::Color;
-using t2::engine::Object;
-using t2::engine::Vec2;
+#include "client/lobby/engine_names.h"
+
 using namespace window_kit;
 
 namespace {

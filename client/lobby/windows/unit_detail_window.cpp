@@ -20,16 +20,8 @@
 #include "platform/engine/world.h"
 #include "sim/data/game_impl.h"
 
-using t2::engine::Button;
-using t2::engine::Color;
-using t2::engine::Image;
-using t2::engine::Object;
-using t2::engine::Resources;
-using t2::engine::Text;
-using t2::engine::Toggle;
-using t2::engine::ToggleGroup;
-using t2::engine::Vec2;
-using t2::engine::World;
+#include "client/lobby/engine_names.h"
+
 using namespace window_kit;
 
 namespace {
@@ -66,7 +58,7 @@ void UnitDetailWindow::OnCreated() {
   window_kit::OnClick(o, "Window/Skills/Skill1", [this] { OnSkill(1); });
 }
 
-void UnitDetailWindow::OnDestroyed() { RestoreFlags(); }
+void UnitDetailWindow::OnDestroyed() { _flag.Restore(); }
 
 void UnitDetailWindow::OnInit(const std::any& arg) {
   const auto uid = Arg<zorvo::UID>(arg);
@@ -85,12 +77,7 @@ void UnitDetailWindow::OnInit(const std::any& arg) {
   }
   UpdateUI();
   if (DemoTank* demo = Demo()) demo->Spawn(_unit.Uid);
-  if (LobbyManager* lobby = LobbyManager::Instance) {
-    _flag = lobby->GameUiFlags();
-    _flagSaved = true;
-    lobby->GameUiFlags(static_cast<int32_t>(GameUiResource::Gem) | static_cast<int32_t>(GameUiResource::Gold) |
-                       static_cast<int32_t>(GameUiResource::Exp));
-  }
+  _flag.Show({GameUiResource::Gem, GameUiResource::Gold, GameUiResource::Exp});
 }
 
 bool UnitDetailWindow::UpdateValues() {
@@ -304,14 +291,8 @@ void UnitDetailWindow::CallbackPopupResult(const std::any&) {
   if (DemoTank* demo = Demo()) demo->Spawn(_unit.Uid);
 }
 
-void UnitDetailWindow::RestoreFlags() {
-  if (!_flagSaved) return;
-  _flagSaved = false;
-  if (LobbyManager* lobby = LobbyManager::Instance) lobby->GameUiFlags(_flag);
-}
-
 void UnitDetailWindow::Finish() {
-  RestoreFlags();
+  _flag.Restore();
   Close(*this);
 }
 

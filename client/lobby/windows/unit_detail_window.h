@@ -10,6 +10,7 @@
 #include "data/envelope.h"
 #include "data/unit_record.h"
 #include "net/zorvo/stat_enums.h"
+#include "client/lobby/windows/top_bar.h"
 #include "platform/engine/component.h"
 
 namespace t2::engine {
@@ -58,14 +59,12 @@ class UnitDetailWindow : public t2::engine::Component {
   bool SkillsUnchanged() const;
   // Closes the popup; the lobby's top-bar flags go back first.
   void Finish();
-  void RestoreFlags();
   bool UpdateValues();
   void Celebrate(EffectId effect, std::string_view part) const;
 
   ::Unit _unit;
   std::shared_ptr<SkillParam> _param = std::make_shared<SkillParam>();
-  int32_t _flag = 0;
-  bool _flagSaved = false;
+  window_kit::TopBar _flag;
   // The unit in use before OnSelect changed it, while its update is on the way.
   std::optional<zorvo::UID> _previousCurrent;
 };

@@ -13,9 +13,8 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 
-using t2::engine::Color;
-using t2::engine::Object;
-using t2::engine::World;
+#include "client/lobby/engine_names.h"
+
 using namespace window_kit;
 
 void UserLevelUpWindow::OnCreated() {

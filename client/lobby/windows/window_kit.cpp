@@ -7,17 +7,14 @@
 #include "client/lobby/go_instances.h"
 #include "client/lobby/lobby_manager.h"
 #include "client/lobby/particle_effects_library.h"
+#include "client/lobby/widgets.h"
 #include "platform/engine/app_info.h"
 #include "platform/engine/platform.h"
 #include "platform/engine/world.h"
-#include "client/lobby/widgets.h"
+
+#include "client/lobby/engine_names.h"
 
 namespace window_kit {
-
-using t2::engine::Button;
-using t2::engine::Object;
-using t2::engine::Selectable;
-using t2::engine::Text;
 
 void SetText(const Object& root, std::string_view path, const std::string& text) {
   Object* o = Part(root, path);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "backend/global.h"
 #include "backend/helper.h"
@@ -57,6 +58,24 @@ std::optional<T> Arg(const std::any& arg) {
   return std::nullopt;
 }
 
+// What `read` returns, or nothing when the text it reads is unreadable (logged as `failure`
+// with DataProcessingError).
+template <class Read>
+auto Readable(const std::string& failure, Read&& read) -> std::optional<std::invoke_result_t<Read>> {
+  try {
+    return read();
+  } catch (const InvalidDataError& e) {
+    Log::Error(failure + ": DataProcessingError " + e.what());
+    return std::nullopt;
+  }
+}
+
+// `body` read as Ack without taking its token, or nothing (logged as Readable does).
+template <class Ack>
+std::optional<Ack> Parsed(std::string_view body, const std::string& failure) {
+  return Readable(failure, [body] { return Helper::Parse<Ack>(body); });
+}
+
 // The reply of a successful exchange, or nothing: a transport failure logs `failure` with the
 // result, an unreadable reply logs it with DataProcessingError.
 template <class Ack>
@@ -65,12 +84,7 @@ std::optional<Ack> Reply(TransportResult result, const std::string& body, const 
     Log::Error(failure + ": " + std::string(Name(result)));
     return std::nullopt;
   }
-  try {
-    return Helper::Deserialize<Ack>(body);
-  } catch (const InvalidDataError& e) {
-    Log::Error(failure + ": DataProcessingError " + e.what());
-    return std::nullopt;
-  }
+  return Readable(failure, [&body] { return Helper::Deserialize<Ack>(body); });
 }
 
 // The lobby header refresh, when the lobby is up.
