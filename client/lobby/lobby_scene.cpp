@@ -80,8 +80,8 @@ void BuildLobbyScene() {
   r.quota = ui::LabelObject(canvas, "Quota", {600, 380}, {300, 60}).Ref();
 
   Object& buttons = ui::Rect(canvas, "Buttons", {0, -400}, {1800, 200});
-  auto hinted = [&](const char* name, const char* key, float x, ObjectRef* hint) {
-    Button& b = ui::MakeButton(buttons, name, {x, 0}, {240, 140}, key, true);
+  auto hinted = [&](const char* name, const char* key, Vec2 at, Vec2 size, ObjectRef* hint) {
+    Button& b = ui::MakeButton(buttons, name, at, size, key, true);
     if (hint) {
       Object& mark = ui::Panel(b.Owner(), "Hint", {100, 55}, {30, 30}, Color{1, 0, 0, 1});
       mark.Get<Image>()->raycastTarget = false;
@@ -90,24 +90,24 @@ void BuildLobbyScene() {
     }
     return &b;
   };
-  hinted("Single", "single play", -750, nullptr)->onClick.AddListener([] {
+  const Vec2 first{240, 140};
+  hinted("Single", "single play", {-750, 0}, first, nullptr)->onClick.AddListener([] {
     if (LobbyManager::Instance) LobbyManager::Instance->OnClickSingle();
   });
-  hinted("Settings", "settings", -500, nullptr)->onClick.AddListener([] {
+  hinted("Settings", "settings", {-500, 0}, first, nullptr)->onClick.AddListener([] {
     if (LobbyManager::Instance) LobbyManager::Instance->OnClickOpenSettingWindow();
   });
-  hinted("Garage", "garage", -250, &r.hintGarage)->onClick.AddListener([] {
+  hinted("Garage", "garage", {-250, 0}, first, &r.hintGarage)->onClick.AddListener([] {
     if (LobbyManager::Instance) LobbyManager::Instance->OnClickOpenGarageWindow();
   });
-  hinted("Detail", "unit detail", 0, nullptr)->onClick.AddListener([] {
+  hinted("Detail", "unit detail", {0, 0}, first, nullptr)->onClick.AddListener([] {
     if (LobbyManager::Instance) LobbyManager::Instance->OnClickOpenDetailWindow();
   });
-  hinted("Achievement", "achievement", 250, &r.hintAchievement)->onClick.AddListener([] { OpenPopup("AchievementWindow"); });
-  hinted("Factory", "factory", 500, &r.hintFactory);
-  hinted("Shop", "shop", 750, &r.hintShop);
-  hinted("Gacha", "gacha", 750, &r.hintGacha)->Owner().SetActive(false);
+  hinted("Achievement", "achievement", {250, 0}, first, &r.hintAchievement)->onClick.AddListener([] { OpenPopup("AchievementWindow"); });
+  hinted("Factory", "factory", {500, 0}, first, &r.hintFactory);
+  hinted("Shop", "shop", {750, 0}, first, &r.hintShop);
 
-  // The second row: battles and the storage.
+  // The second row: battles, the storage and the gacha (shown once its popup is bound), 10 apart.
   ui::MakeButton(buttons, "Stage", {-750, 170}, {260, 120}, "stage", true).onClick.AddListener([] {
     OpenPopup("StageWindow");
   });
@@ -119,6 +119,7 @@ void BuildLobbyScene() {
   });
   Button& storage = ui::MakeButton(buttons, "Storage", {60, 170}, {260, 120}, "storage", true);
   storage.onClick.AddListener([] { OpenPopup("StorageWindow"); });
+  hinted("Gacha", "gacha", {330, 170}, {260, 120}, &r.hintGacha)->Owner().SetActive(false);
 
   Object& box = ui::Rect(canvas, "RandomBox", {700, 150}, {300, 260});
   ProgressBarAt(box, "Bar", {0, -100}, {280, 40});

@@ -13,7 +13,7 @@
 #include "client/lobby/windows/window_kit.h"
 #include "platform/engine/object.h"
 
-using t2::engine::Object;
+#include "client/lobby/engine_names.h"
 
 namespace feature_windows {
 
@@ -44,7 +44,6 @@ void BindLobbyButtons(Object& canvas) {
   window_kit::OnClick(canvas, "Buttons/Shop", [] { OpenFromLobby("ShopWindow"); });
   if (Object* gacha = canvas.Find("Buttons/Gacha")) {
     gacha->SetActive(true);
-    if (auto* rt = gacha->Get<t2::engine::RectTransform>()) rt->anchoredPosition = {310, 170};
     window_kit::OnClick(*gacha, "", [] { OpenFromLobby("GachaWindow"); });
   }
 }

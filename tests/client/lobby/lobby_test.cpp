@@ -62,6 +62,37 @@ TEST_F(LobbyTest, TheHeaderShowsTheServersRecord) {
   EXPECT_EQ(Logged("not exist Lang key:"), 0u);
 }
 
+TEST_F(LobbyTest, TheLobbyButtonsLieApartAndOnTheScreen) {
+  engine::Object* row = Find("Canvas/Buttons");
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(Find("Canvas/Buttons/Gacha")->ActiveInHierarchy());
+  struct Placed {
+    std::string name;
+    engine::Rect rect;
+  };
+  std::vector<Placed> placed;
+  for (engine::Object* b : row->Children()) {
+    if (!b->ActiveInHierarchy() || !b->Get<engine::Button>()) continue;
+    const auto r = b->Get<engine::RectTransform>()->ScreenRect();
+    ASSERT_TRUE(r.has_value()) << b->Name();
+    placed.push_back({b->Name(), *r});
+  }
+  ASSERT_GE(placed.size(), 11u);
+  const engine::Vec2 size = World().ScreenSize();
+  const engine::Rect screen{0, 0, size.x, size.y};
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const engine::Rect& a = placed[i].rect;
+    EXPECT_TRUE(a.x >= screen.x && a.XMax() <= screen.XMax() && a.y >= screen.y && a.YMax() <= screen.YMax())
+        << placed[i].name << " leaves the screen";
+    for (size_t j = i + 1; j < placed.size(); ++j) {
+      const engine::Rect& b = placed[j].rect;
+      // A visible gap, not edges that merely touch.
+      const bool apart = a.XMax() + 1 < b.x || b.XMax() + 1 < a.x || a.YMax() + 1 < b.y || b.YMax() + 1 < a.y;
+      EXPECT_TRUE(apart) << placed[i].name << " overlaps " << placed[j].name;
+    }
+  }
+}
+
 TEST_F(LobbyTest, BothSoundSwitchesSurviveARestart) {
   ASSERT_TRUE(OpenSettings());
   EXPECT_TRUE(PersistentData::BGM());
