@@ -167,6 +167,9 @@ void NameSettingWindow::OnSetName(TransportResult result, const std::string& bod
     Toast("Failed to set the name");
     return;
   }
+  // The reply carries no storage: a paid change takes its gems off here as the server did.
+  const int32_t paid = Cost();
+  if (paid > 0) Global::User.Storage[StaticData::NameChangeCost.Type] -= paid;
   Global::User.Account = ack->Account;
   if (LobbyManager::Instance) LobbyManager::Instance->UpdateUI();
   if (auto* w = Get<PopupWindow>()) w->Close();

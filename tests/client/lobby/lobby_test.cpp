@@ -156,6 +156,24 @@ TEST_F(LobbyTest, ASecondNameChangeCostsGemsAndIsRefusedWithoutThem) {
   EXPECT_EQ(RequestsTo("set-name"), 0u);
 }
 
+TEST_F(LobbyTest, APaidNameChangeTakesItsGemsOffTheShownBalanceAsTheServerDoes) {
+  GiveGems(1000);
+  Global::User.Account.Count = 1;
+  auto user = *server->State().Player(Key());
+  user.Account.Count = 1;
+  ASSERT_TRUE(server->State().SetPlayer(user));
+  ASSERT_TRUE(OpenSettings());
+  ASSERT_TRUE(Press("Canvas/SettingWindow(Clone)/Window/ChangeName"));
+  Find("Canvas/NameSettingWindow(Clone)/Window/Input")->Get<engine::InputField>()->Type("Commander");
+  ASSERT_TRUE(Press("Canvas/NameSettingWindow(Clone)/Window/Ok"));
+  ASSERT_TRUE(FramesUntil([&] { return Find("Canvas/NameSettingWindow(Clone)") == nullptr; }));
+  const User record = *server->State().Player(Key());
+  EXPECT_EQ(record.Account.Name, "Commander");
+  EXPECT_EQ(record.Storage.at(ItemType::Gem), 700);
+  EXPECT_EQ(Global::User.Storage.at(ItemType::Gem), 700);
+  EXPECT_EQ(TextAt("Canvas/Resources/Gem/Text"), N0(700));
+}
+
 TEST_F(LobbyTest, APlatformAccountBindsAndAnotherPlayersBindingSignsInAsThatPlayer) {
   auto* signIn = services::Services::LocalSignIn();
   ASSERT_NE(signIn, nullptr);
