@@ -334,5 +334,41 @@ TEST_F(FactoryWindowsTest, AFailedHeadquartersCompletionClosesTheWindowAndChange
   EXPECT_EQ(LobbyManager::Instance->GameUiFlags(), LobbyManager::LOBBY_PANELS);
 }
 
+TEST_F(FactoryWindowsTest, AFailedStartClosesEitherConfirmationAndLeavesTheCardReady) {
+  struct Case {
+    FID fid;
+    const char* cardButton;
+    const char* popup;
+    const char* confirm;
+  };
+  const Case cases[] = {{FID::TrainingCamp_1, "MakeButton", "FactoryMakeWindow", "MakeButton"},
+                        {FID::GoldMine_1, "LevelUpButton", "FactoryLevelUpWindow", "LevelUpButton"}};
+  Put([&](User& u) {
+    SetFactory(u, FID::TrainingCamp_1, 1, FactoryStatus::Ready, Now());
+    u.Factories[FID::Headquarter].Lv = 2;
+    u.Storage[ItemType::Gold] = 1'000'000;
+    u.Storage[ItemType::Exp] = 1'000'000;
+  });
+  ASSERT_TRUE(Open());
+  size_t failures = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.popup);
+    const User before = Global::User;
+    LocalApiServer::Scripted broken;
+    broken.status = 503;
+    server->Script("update-factory", broken);
+    ASSERT_TRUE(Press(*Card(c.fid)->Owner().Find(c.cardButton)));
+    ASSERT_NE(Popup(c.popup), nullptr);
+    ASSERT_TRUE(Press(std::string("Canvas/") + c.popup + "(Clone)/Window/" + c.confirm));
+    Settle();
+    EXPECT_EQ(Popup(c.popup), nullptr);
+    EXPECT_EQ(Logged("error update factory"), ++failures);
+    EXPECT_EQ(Global::User.Factories, before.Factories);
+    EXPECT_EQ(Global::User.Storage, before.Storage);
+    EXPECT_EQ(Card(c.fid)->Factory().Status, FactoryStatus::Ready);
+    EXPECT_TRUE(CardOn(c.fid, c.cardButton)) << "nothing started, so the card stays ready";
+  }
+}
+
 }  // namespace
 }  // namespace t2::test
