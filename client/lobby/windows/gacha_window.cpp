@@ -42,7 +42,7 @@ std::string UnitName(zorvo::UID uid) { return Lang::Get("unit_" + std::string(zo
 
 void GachaWindow::OnCreated() {
   window_kit::OnClick(Owner(), "Window/Close", [this] { OnClose(); });
-  for (int i = 0; i < 2; ++i) window_kit::OnClick(Owner(), "Window/Tabs/Tab" + std::to_string(i), [this, i] { OnSelect(i); });
+  OnTabs(Owner(), [this](int32_t i) { OnSelect(i); });
 }
 
 void GachaWindow::OnFirstFrame() {
@@ -55,15 +55,8 @@ void GachaWindow::OnDestroyed() {
   _flag.Restore();
 }
 
-std::vector<Object*> GachaWindow::ScrollViews() const {
-  std::vector<Object*> out;
-  for (int i = 0; i < 2; ++i)
-    if (Object* sv = Owner().Find("Window/SV" + std::to_string(i))) out.push_back(sv);
-  return out;
-}
-
 void GachaWindow::Initialize() {
-  const auto views = ScrollViews();
+  const auto views = ScrollViews(Owner());
   if (views.size() < 2) return;
   const Object* card = Resources::LoadTemplate(GROUP_CARD);
   Object* groups = views[0]->Find("Viewport/Content");
@@ -100,13 +93,7 @@ void GachaWindow::AddVehicle(Object& parent, zorvo::UID uid) {
   if (auto* mileage = item.Get<UnitMileageItem>()) mileage->Init(uid, StaticData::MileageUnitCost);
 }
 
-void GachaWindow::OnSelect(int32_t index) {
-  const auto views = ScrollViews();
-  if (index == _lastSelected || index < 0 || static_cast<size_t>(index) >= views.size()) return;
-  _lastSelected = index;
-  for (Object* sv : views) sv->SetActive(false);
-  views[static_cast<size_t>(index)]->SetActive(true);
-}
+void GachaWindow::OnSelect(int32_t index) { SelectView(ScrollViews(Owner()), index, _lastSelected); }
 
 void GachaWindow::OnClose() {
   OnDestroyed();

@@ -35,7 +35,6 @@ class GachaWindow : public t2::engine::Component {
 
  private:
   void Initialize();
-  std::vector<t2::engine::Object*> ScrollViews() const;
 
   int32_t _lastSelected = -1;
   window_kit::TopBar _flag;

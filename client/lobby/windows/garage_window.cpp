@@ -67,11 +67,7 @@ const ::Unit* ShowTier(const Object& card, zorvo::UID uid, const char* what) {
 
 void GarageWindow::OnCreated() {
   window_kit::OnClick(Owner(), "Window/Close", [this] { OnClose(); });
-  for (int i = 0;; ++i) {
-    auto* tab = At<t2::engine::Button>(*this, "Window/Tabs/Tab" + std::to_string(i));
-    if (!tab) break;
-    tab->onClick.AddListener([this, i] { OnSelect(i); });
-  }
+  OnTabs(Owner(), [this](int32_t i) { OnSelect(i); });
 }
 
 void GarageWindow::OnFirstFrame() {
@@ -84,18 +80,8 @@ void GarageWindow::OnDestroyed() {
   _flag.Restore();
 }
 
-std::vector<Object*> GarageWindow::ScrollViews() const {
-  std::vector<Object*> out;
-  for (int i = 0;; ++i) {
-    Object* sv = Owner().Find("Window/SV" + std::to_string(i));
-    if (!sv) break;
-    out.push_back(sv);
-  }
-  return out;
-}
-
 void GarageWindow::Initialize() {
-  const auto views = ScrollViews();
+  const auto views = ScrollViews(Owner());
   if (views.empty()) return;
   Object* usa = views[0]->Find(USA_UNITS);
   Object* german = views[0]->Find(GERMAN_UNITS);
@@ -124,19 +110,15 @@ GarageUnitButton* GarageWindow::AddVehicle(Object& parent, zorvo::UID uid) {
 }
 
 void GarageWindow::OnSelect(int32_t index) {
-  if (index == _lastSelected) return;
-  const auto views = ScrollViews();
-  if (index < 0 || static_cast<size_t>(index) >= views.size()) return;
-  _lastSelected = index;
-  for (Object* sv : views) sv->SetActive(false);
-  views[static_cast<size_t>(index)]->SetActive(true);
+  const auto views = ScrollViews(Owner());
+  if (!SelectView(views, index, _lastSelected)) return;
   for (size_t i = 0; i < views.size(); ++i)
     if (auto* caption = At<Text>(*this, "Window/Tabs/Tab" + std::to_string(i) + "/Text"))
       caption->color = static_cast<int32_t>(i) == index ? Color::White() : GREY;
 }
 
 void GarageWindow::ToggleScrolView(bool shown) {
-  const auto views = ScrollViews();
+  const auto views = ScrollViews(Owner());
   for (Object* sv : views) sv->SetActive(false);
   if (shown && _lastSelected >= 0 && static_cast<size_t>(_lastSelected) < views.size())
     views[static_cast<size_t>(_lastSelected)]->SetActive(true);

@@ -38,7 +38,6 @@ class GarageWindow : public t2::engine::Component {
 
  private:
   void Initialize();
-  std::vector<t2::engine::Object*> ScrollViews() const;
 
   int32_t _lastSelected = -1;
   t2::engine::Handle<GarageUnitButton> _lastSelectedButton;

@@ -49,18 +49,10 @@ void OpenRewards(RewardSource source, std::vector<RewardElement> rewards) {
 
 void ShopWindow::OnCreated() {
   window_kit::OnClick(Owner(), "Window/Close", [this] { Close(*this); });
-  for (int i = 0; i < 2; ++i) window_kit::OnClick(Owner(), "Window/Tabs/Tab" + std::to_string(i), [this, i] { OnSelect(i); });
+  OnTabs(Owner(), [this](int32_t i) { OnSelect(i); });
 }
 
-void ShopWindow::OnSelect(int32_t index) {
-  if (index == LastSelected) return;
-  Object* views[2] = {Owner().Find("Window/SV0"), Owner().Find("Window/SV1")};
-  if (index < 0 || index > 1 || !views[index]) return;
-  LastSelected = index;
-  for (Object* sv : views)
-    if (sv) sv->SetActive(false);
-  views[index]->SetActive(true);
-}
+void ShopWindow::OnSelect(int32_t index) { SelectView(ScrollViews(Owner()), index, LastSelected); }
 
 // ---- ShopItemButton ----
 

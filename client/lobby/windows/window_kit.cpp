@@ -34,6 +34,32 @@ void OnClick(const Object& root, std::string_view path, std::function<void()> fn
   if (auto* b = At<Button>(root, path)) b->onClick.AddListener(std::move(fn));
 }
 
+void OnTabs(const Object& root, std::function<void(int32_t)> select) {
+  for (int32_t i = 0;; ++i) {
+    auto* tab = At<Button>(root, "Window/Tabs/Tab" + std::to_string(i));
+    if (!tab) break;
+    tab->onClick.AddListener([select, i] { select(i); });
+  }
+}
+
+std::vector<Object*> ScrollViews(const Object& root) {
+  std::vector<Object*> out;
+  for (int i = 0;; ++i) {
+    Object* sv = root.Find("Window/SV" + std::to_string(i));
+    if (!sv) break;
+    out.push_back(sv);
+  }
+  return out;
+}
+
+bool SelectView(const std::vector<Object*>& views, int32_t index, int32_t& selected) {
+  if (index == selected || index < 0 || static_cast<size_t>(index) >= views.size()) return false;
+  selected = index;
+  for (Object* sv : views) sv->SetActive(false);
+  views[static_cast<size_t>(index)]->SetActive(true);
+  return true;
+}
+
 int32_t Held(ItemType type) {
   auto it = Global::User.Storage.find(type);
   return it == Global::User.Storage.end() ? 0 : it->second;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "backend/global.h"
 #include "backend/helper.h"
@@ -43,6 +44,14 @@ void Show(const t2::engine::Object& root, std::string_view path, bool shown);
 void Interactable(const t2::engine::Object& root, std::string_view path, bool on);
 // Binds the button at `path`; nothing when there is none.
 void OnClick(const t2::engine::Object& root, std::string_view path, std::function<void()> fn);
+
+// Tabbed windows: the tab buttons "Window/Tabs/Tab0", "Tab1", ... each bound to `select` with
+// its index; the scroll views "Window/SV0", "SV1", ... in order.
+void OnTabs(const t2::engine::Object& root, std::function<void(int32_t)> select);
+std::vector<t2::engine::Object*> ScrollViews(const t2::engine::Object& root);
+// Shows `views`[index] alone and keeps `index` in `selected`; false, changing nothing, when it
+// is selected already or out of range.
+bool SelectView(const std::vector<t2::engine::Object*>& views, int32_t index, int32_t& selected);
 
 int32_t Held(ItemType type);
 std::string N0(int64_t value);
