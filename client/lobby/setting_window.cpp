@@ -112,11 +112,12 @@ void SettingWindow::OnBinding(TransportResult result, const std::string& body) {
     Object* popup = pm ? pm->Open("YesNoWindow", std::any{}, [other](const std::any& r) {
       const bool* yes = std::any_cast<bool>(&r);
       if (!yes || !*yes) return;
-      PersistentData::GooglePlayService(true);
+      // Without the stored key the player stays who they are, and unbound.
       if (!Helper::UserId(other)) {
         Log::Error("the bound player's key could not be stored");
         return;
       }
+      PersistentData::GooglePlayService(true);
       World::Get().LoadScene("Splash");
     }) : nullptr;
     if (popup)

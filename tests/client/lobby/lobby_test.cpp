@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "backend/ads_manager.h"
 #include "backend/helper.h"
 #include "backend/persistent_data.h"
@@ -207,6 +209,39 @@ TEST_F(LobbyTest, APlatformAccountBindsAndAnotherPlayersBindingSignsInAsThatPlay
   ASSERT_TRUE(Press("Canvas/YesNoWindow(Clone)/Window/Yes"));
   EXPECT_EQ(*Helper::UserId(), first);
   ASSERT_TRUE(FramesUntil([&] { return InLobby() && Global::User.Id == first; }, 900));
+}
+
+TEST_F(LobbyTest, ASwitchToTheBoundPlayerWhoseKeyCannotBeStoredKeepsThePlayerAndUnbound) {
+  auto* signIn = services::Services::LocalSignIn();
+  ASSERT_NE(signIn, nullptr);
+  if (signIn->Pending()) signIn->Respond();
+  Frames(2);
+  ASSERT_TRUE(OpenSettings());
+  ASSERT_TRUE(Press("Canvas/SettingWindow(Clone)/Window/Platform"));
+  ASSERT_TRUE(FramesUntil([&] { return !HttpRequest::PendingCount(); }));
+  Find("Canvas/SettingWindow(Clone)")->Get<PopupWindow>()->Close();
+  PersistentData::GooglePlayService(false);
+  // A second player names the same platform account; their key file can no longer be replaced.
+  std::filesystem::remove(Helper::UserKeyFile());
+  Restart();
+  ASSERT_TRUE(RunSplash([&] { return InLobby(); }));
+  Frames(2);
+  const std::string second = Key();
+  if (auto* s = services::Services::LocalSignIn(); s && s->Pending()) s->Respond();
+  Frames(2);
+  ASSERT_TRUE(OpenSettings());
+  ASSERT_TRUE(Press("Canvas/SettingWindow(Clone)/Window/Platform"));
+  ASSERT_TRUE(FramesUntil([&] { return Find("Canvas/YesNoWindow(Clone)") != nullptr; }));
+  const auto file = Helper::UserKeyFile();
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file / "held");
+  ASSERT_TRUE(Press("Canvas/YesNoWindow(Clone)/Window/Yes"));
+  Frames(30);
+  EXPECT_EQ(Logged("the bound player's key could not be stored"), 1u);
+  EXPECT_FALSE(PersistentData::GooglePlayService());
+  EXPECT_TRUE(InLobby());
+  EXPECT_EQ(Global::User.Id, second);
+  std::filesystem::remove_all(file);
 }
 
 TEST_F(LobbyTest, ALogicErrorInTheLobbyOffersARetryThatSignsTheSamePlayerInAgain) {
