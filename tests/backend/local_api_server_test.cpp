@@ -317,6 +317,26 @@ TEST_F(LocalApiTest, EnergyRechargesBeforeAStageSpendsIt) {
   EXPECT_EQ(started->StorageEnergy, 12 - cost);
 }
 
+TEST_F(LocalApiTest, ASpendFromFullEnergyStartsTheRechargeThenInsteadOfRefillingAtOnce) {
+  const int32_t max = Global::User.EnergyMax(server->State().Tables());
+  Store([&](User& u) {
+    u.Storage[ItemType::Energy] = max;
+    u.Daily.Energy.LastUpdated = now - std::chrono::hours(24);
+  });
+  StartStageReq start;
+  start.Current = StageElement{1001001, 0};
+  start.Uid = Global::User.CurrentUid;
+  auto started = Act<StartStageAck>(start);
+  ASSERT_TRUE(started);
+  const int32_t cost = server->State().Tables().StageBalanceTable.at(1001001).Cost.Count;
+  ASSERT_GT(cost, 0);
+  EXPECT_EQ(started->StorageEnergy, max - cost);
+  const User record = Stored();
+  EXPECT_EQ(Helper::GetEnergy(record, server->State().Tables(), now), max - cost) << "no refill at once";
+  EXPECT_EQ(Helper::GetEnergy(record, server->State().Tables(), now + minutes(StaticData::EvergyChargeDuration)),
+            max - cost + 1);
+}
+
 TEST_F(LocalApiTest, PurchasesSpendThePriceOrChangeNothing) {
   PurchaseItemReq buy;
   buy.Pid = "gold_1";

@@ -328,7 +328,11 @@ bool ApiState::Spend(User& user, const ItemElement& cost) {
     const int32_t max = user.EnergyMax(_tables);
     const int32_t held = Held(user, ItemType::Energy);
     const int32_t now = Energy(user);
-    if (held < max) {
+    if (held >= max) {
+      // A full store recharges nothing: the recharge starts with this spend, not with the
+      // settlement before it (else a spend after a long rest refilled at once).
+      user.Daily.Energy.LastUpdated = Now();
+    } else {
       const int32_t charged = now - held;
       user.Daily.Energy.LastUpdated =
           now >= max
