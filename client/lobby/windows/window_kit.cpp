@@ -112,7 +112,7 @@ void SpawnEffectUnder(EffectId effect, Object& parent) {
 
 void SpawnEffect(EffectId effect, const Object& at) {
   if (ParticleEffectsLibrary* library = ParticleEffectsLibrary::GlobalAccess)
-    library->SpawnParticleEffect(effect, at.Position());
+    library->SpawnParticleEffect(effect, LobbyManager::ShownAt(at));
 }
 
 std::string Duration(std::chrono::minutes duration) {

@@ -121,7 +121,8 @@ void SpawnEffectUnder(EffectId effect, t2::engine::Object& parent);
 }  // namespace window_kit
 
 namespace window_kit {
-// A celebration effect of the lobby at `at`'s position, gone after its lifetime.
+// A celebration effect of the lobby where `at` shows (an interface object's pivot on the screen),
+// gone after its lifetime.
 void SpawnEffect(EffectId effect, const t2::engine::Object& at);
 // `duration` in whole seconds as the lobby shows times (style Simple).
 std::string Duration(std::chrono::minutes duration);

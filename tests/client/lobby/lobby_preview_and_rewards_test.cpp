@@ -2,6 +2,8 @@
 // development operations of debug builds, on the lobby reached through the splash.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "backend/lobby_api.h"
@@ -12,6 +14,7 @@
 #include "client/lobby/particle_effects_library.h"
 #include "client/lobby/reward_window.h"
 #include "client/lobby/shell_fixture.h"
+#include "client/lobby/windows/window_kit.h"
 #include "platform/engine/app_info.h"
 #include "platform/engine/ui.h"
 
@@ -46,6 +49,23 @@ class LobbyExtrasTest : public ShellTest {
   }
   LobbyManager* lobby = nullptr;
 };
+
+TEST_F(LobbyExtrasTest, ABurstAtAnInterfaceObjectPlaysWhereItShowsAndGoes) {
+  Object& stage = *Find("Canvas/Buttons/Stage");
+  Object& garage = *Find("Canvas/Buttons/Garage");
+  const Vec3 at = LobbyManager::ShownAt(stage);
+  ASSERT_GT(std::abs(at.x - LobbyManager::ShownAt(garage).x), 1) << "two buttons, two places";
+  window_kit::SpawnEffect(EffectId::MagicNovaBlue, stage);
+  window_kit::SpawnEffect(EffectId::MagicNovaBlue, garage);
+  const auto bursts = Roots("PE_MagicNovaBlue");
+  ASSERT_EQ(bursts.size(), 2u);
+  EXPECT_NEAR(bursts[0]->Position().x, at.x, 0.01);
+  EXPECT_NEAR(bursts[0]->Position().y, at.y, 0.01);
+  EXPECT_NEAR(bursts[1]->Position().x, LobbyManager::ShownAt(garage).x, 0.01);
+  Seconds(ParticleEffectsLibrary::GlobalAccess->ParticleEffectLifetimes.at(static_cast<size_t>(EffectId::MagicNovaBlue)) +
+          0.1);
+  EXPECT_TRUE(Roots("PE_MagicNovaBlue").empty());
+}
 
 TEST_F(LobbyExtrasTest, ThePreviewStandsStillAtYaw25AndClearingNothingKeepsTheId) {
   DemoTank* demo = GoInstances::DemoTank();
