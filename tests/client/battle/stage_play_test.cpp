@@ -13,6 +13,7 @@
 #include "client/lobby/common/runtime_data.h"
 #include "net/local_socket.h"
 #include "sim/data/game_impl.h"
+#include "sim/modes/stage_generator.h"
 
 namespace t2::test {
 namespace {
@@ -192,7 +193,12 @@ TEST_F(StagePlayTest, StageOnePlayedThroughTheSticksEndsInTheWindowTheRecordedRe
     EXPECT_TRUE(ownKillRow);
     EXPECT_GE(row->KillSoldier + row->KillTank + row->KillBunker, recorded->TotalCount);
   }
+  // A stage ends by the count, by the player's last life, or when the time runs out.
   if (recorded->DownCount >= recorded->TotalCount || recorded->UpCount >= recorded->TotalCount) {
+    EXPECT_LT(playedSeconds, 300.5);
+  } else if (row->Life == 0) {
+    EXPECT_FALSE(success);
+    EXPECT_EQ(row->Death, StageGenerator::STAGE_LIFE);
     EXPECT_LT(playedSeconds, 300.5);
   } else {
     EXPECT_EQ(Hud()->TimeText(), "0:00");
