@@ -3,17 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,60 +19,60 @@
 #include "backend/helper.h"
 #include "data/game_server_api.h"
 #include "platform/temp_dir.h"
+#include "server/game_server_process.h"
 #include "t2_paths.h"
 
 extern char** environ;
 
 namespace {
 
-// A port that was free a moment ago.
-int FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
+// local-api on the ports it is given, once it has said it serves both. Another program may
+// take a probed port before local-api binds it; then local-api ends and new ports are tried.
+std::unique_ptr<t2::test::ChildProcess> StartOnGivenPorts(const std::filesystem::path& exe,
+                                                          const std::filesystem::path& dir,
+                                                          const std::vector<std::string>& extra, int& port,
+                                                          int& maintenance) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    port = t2::test::FreePort();
+    maintenance = t2::test::FreePort();
+    if (port == 0 || maintenance == 0 || port == maintenance) continue;
+    std::vector<std::string> args{exe.string(), "--port", std::to_string(port), "--maintenance-port",
+                                  std::to_string(maintenance)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto api = std::make_unique<t2::test::ChildProcess>(args, dir / "api.log");
+    if (!api->Started()) return nullptr;
+    const std::string serving = "listening on http://127\\.0\\.0\\.1:" + std::to_string(port) +
+                                "/ maintenance port " + std::to_string(maintenance);
+    const std::string said = api->WaitFor("listening on|cannot listen", 20);
+    if (said == "listening on" && !api->WaitFor(serving, 1).empty()) return api;
+    if (api->Output().find("cannot listen") == std::string::npos) {
+      ADD_FAILURE() << "local-api did not come up:\n" << api->Output();
+      return nullptr;
+    }
+  }
+  ADD_FAILURE() << "no free ports for local-api";
+  return nullptr;
 }
 
 TEST(LocalApiMain, ServesTheGivenPortWithPreRegisteredPlayers) {
   const std::filesystem::path exe =
       std::filesystem::path(T2_BINARY_DIR) / "tools/local_api/local-api";
   ASSERT_TRUE(std::filesystem::exists(exe)) << exe;
-  const int port = FreePort(), maintenance = FreePort();
-  std::vector<std::string> args{exe.string(),
-                                "--port",
-                                std::to_string(port),
-                                "--maintenance-port",
-                                std::to_string(maintenance),
-                                "--player",
-                                "bot-7=G_Tiger:3:1,U_M1:2"};
-  t2::test::TempDir storeDir;
+  t2::test::TempDir dir;
+  std::vector<std::string> args{"--player", "bot-7=G_Tiger:3:1,U_M1:2"};
   if (const char* store = std::getenv("T2_TEST_API_STORE"); store && std::string(store) == "file")
-    args.insert(args.end(), {"--db", (storeDir.Path() / "players.db").string()});
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    args.insert(args.end(), {"--db", (dir.Path() / "players.db").string()});
+  int port = 0, maintenance = 0;
+  std::unique_ptr<t2::test::ChildProcess> api = StartOnGivenPorts(exe, dir.Path(), args, port, maintenance);
+  ASSERT_TRUE(api);
 
   httplib::Client client("127.0.0.1", port);
   PutUserReq req;
   req.UserId = "bot-7";
-  std::optional<std::pair<int, std::string>> reply;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!reply && std::chrono::steady_clock::now() < deadline) {
-    if (auto r = client.Put("/get-user", nlohmann::json(req).dump(), "application/json"))
-      reply.emplace(r->status, r->body);
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  auto reply = client.Put("/get-user", nlohmann::json(req).dump(), "application/json");
   ASSERT_TRUE(reply) << "local-api did not answer";
-  EXPECT_EQ(reply->first, 200);
-  auto ack = Helper::Parse<PutUserAck>(reply->second);
+  EXPECT_EQ(reply->status, 200);
+  auto ack = Helper::Parse<PutUserAck>(reply->body);
   EXPECT_EQ(ack.Units.at(zorvo::UID::G_Tiger).Lv, 3);
   EXPECT_EQ(ack.Units.at(zorvo::UID::G_Tiger).Plv, 1);
   EXPECT_EQ(ack.Units.at(zorvo::UID::U_M1).Lv, 2);
@@ -83,11 +81,8 @@ TEST(LocalApiMain, ServesTheGivenPortWithPreRegisteredPlayers) {
   ASSERT_TRUE(down);
   EXPECT_EQ(down->status, 200);
 
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  api->Signal(SIGTERM);
+  EXPECT_EQ(api->Wait(20), 0) << api->Output();
 }
 
 TEST(LocalApiMain, RefusesABadPlayerOption) {
