@@ -36,11 +36,11 @@ TEST(GameServerEndToEnd, TwoBotsPlayAShortGameToItsResultAndTheServerStopsOnSigt
   t2::test::GameServerSetup setup;
   setup.port = FreePort();
   ASSERT_GT(setup.port, 0);
-  const int port = setup.port;
   setup.apiUri = "http://127.0.0.1:" + apiPort + "//";
   setup.gameData = battle::Json(battle::EmptyMission(zorvo::GAME_MISSION::KILL_TANK, -1, 4, -1));
   std::unique_ptr<ChildProcess> server;
   ASSERT_TRUE(t2::test::StartGameServer(server, dir, setup)) << server->Output();
+  const int port = setup.port;
 
   ChildProcess bots({(bin / "tools/bots/bots").string(), "--port", std::to_string(port), "--count", "2",
                      "--user-prefix", "e2e", "--until-end", "--duration", "30"},

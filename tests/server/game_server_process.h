@@ -137,25 +137,37 @@ struct GameServerSetup {
 };
 
 // Writes "server.json" into `dir` and starts the game server on it; true once it listens
-// (within 20 s).
+// (within 20 s). A probed port can be taken before the server binds it (a connection's own end
+// may land on it under load): then `s.port` moves to a new free port and the server starts again.
 inline bool StartGameServer(std::unique_ptr<ChildProcess>& server, const std::filesystem::path& dir,
-                            const GameServerSetup& s) {
-  nlohmann::json game = {{"game_mode", s.gameMode}, {"map_id", s.mapId}, {"max_user_count", 4}};
-  if (!s.gameData.empty()) game["game_data"] = s.gameData;
-  const nlohmann::json config = {
-      {"server",
-       {{"name", s.name}, {"region", s.region}, {"host", "127.0.0.1"}, {"port", s.port}, {"min_message_size", 1},
-        {"max_message_size", 2042}, {"max_user_count", s.maxUserCount}, {"api_uri", s.apiUri},
-        {"enable_status_report", s.statusReport}, {"enable_cipher", true}}},
-      {"log", {{"path", "stdout"}, {"level", s.logLevel}}},
-      {"game", {{"modes", {game}}}}};
-  std::ofstream(dir / "server.json") << config.dump(2);
-  server = std::make_unique<ChildProcess>(
-      std::vector<std::string>{(std::filesystem::path(T2_BINARY_DIR) / "apps/game-server").string(), "--config",
-                               (dir / "server.json").string(), "--listen", "127.0.0.1"},
-      dir / "server.log", s.env);
-  return server->Started() &&
-         !server->WaitFor("game-server listening on 127\\.0\\.0\\.1:" + std::to_string(s.port), 20).empty();
+                            GameServerSetup& s) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    nlohmann::json game = {{"game_mode", s.gameMode}, {"map_id", s.mapId}, {"max_user_count", 4}};
+    if (!s.gameData.empty()) game["game_data"] = s.gameData;
+    const nlohmann::json config = {
+        {"server",
+         {{"name", s.name}, {"region", s.region}, {"host", "127.0.0.1"}, {"port", s.port}, {"min_message_size", 1},
+          {"max_message_size", 2042}, {"max_user_count", s.maxUserCount}, {"api_uri", s.apiUri},
+          {"enable_status_report", s.statusReport}, {"enable_cipher", true}}},
+        {"log", {{"path", "stdout"}, {"level", s.logLevel}}},
+        {"game", {{"modes", {game}}}}};
+    std::ofstream(dir / "server.json") << config.dump(2);
+    server = std::make_unique<ChildProcess>(
+        std::vector<std::string>{(std::filesystem::path(T2_BINARY_DIR) / "apps/game-server").string(), "--config",
+                                 (dir / "server.json").string(), "--listen", "127.0.0.1"},
+        dir / "server.log", s.env);
+    if (!server->Started()) return false;
+    const std::string listening = "game-server listening on 127\\.0\\.0\\.1:" + std::to_string(s.port);
+    const std::string taken = "cannot listen on 127\\.0\\.0\\.1:" + std::to_string(s.port);
+    const std::string said = server->WaitFor("(" + listening + "|" + taken + ")", 20);
+    if (said.empty()) return false;
+    if (said.find("cannot listen") == std::string::npos) return true;
+    server->Wait(20);
+    const int next = FreePort();
+    if (next == 0) return false;
+    s.port = next;
+  }
+  return false;
 }
 
 }  // namespace t2::test

@@ -27,8 +27,9 @@ class SessionOnlineTest : public BattleTest {
     fs::create_directories(dir);
   }
 
-  // The game server with one configured game, checking players with the in-process API server.
-  std::unique_ptr<ChildProcess> StartServer(int port, zorvo::GAME_MODE mode = zorvo::GAME_MODE::IO,
+  // The game server with one configured game, checking players with the in-process API server;
+  // `port` becomes another free one when it was taken.
+  std::unique_ptr<ChildProcess> StartServer(int& port, zorvo::GAME_MODE mode = zorvo::GAME_MODE::IO,
                                             const zorvo::GameMission& mission = QuietMission()) {
     GameServerSetup setup;
     setup.name = "online";
@@ -40,6 +41,7 @@ class SessionOnlineTest : public BattleTest {
     setup.gameData = zorvo::ToJson(mission);
     std::unique_ptr<ChildProcess> child;
     EXPECT_TRUE(StartGameServer(child, dir, setup)) << child->Output();
+    port = setup.port;
     return child;
   }
 
@@ -77,7 +79,7 @@ class SessionOnlineTest : public BattleTest {
 };
 
 TEST_F(SessionOnlineTest, OnlinePlayJoinsTheListedGameOverTcpAndAKilledServerEndsItAsDisconnected) {
-  const int port = FreePort();
+  int port = FreePort();
   ASSERT_GT(port, 0);
   auto server = StartServer(port);
   const std::string gameId = FirstGameId(port);
@@ -99,7 +101,7 @@ TEST_F(SessionOnlineTest, OnlinePlayJoinsTheListedGameOverTcpAndAKilledServerEnd
 }
 
 TEST_F(SessionOnlineTest, AMultiplayerGameWithAShortTimeLimitEndsInTheGameEndWindow) {
-  const int port = FreePort();
+  int port = FreePort();
   ASSERT_GT(port, 0);
   auto server = StartServer(port, zorvo::GAME_MODE::IO_MULTI, QuietMission(zorvo::GAME_MISSION::KILL_TANK, -1, 3));
   const std::string gameId = FirstGameId(port);
