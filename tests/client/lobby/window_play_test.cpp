@@ -125,14 +125,14 @@ TEST_F(WindowPlayTest, ClicksInTheLobbyStartASinglePlayerBattleAndTheScreenshotS
   ASSERT_TRUE(frame);
   ASSERT_EQ(frame->w, WIDTH);
 
-  // Units are drawn where the camera projects them: around each one on screen the pixels are
-  // not one flat colour.
+  // Units are drawn where the camera projects them: around each one shown on screen the pixels
+  // are not one flat colour (an enemy concealed out of sight is rightly not drawn).
   engine::Camera* camera = engine::Camera::Main();
   ASSERT_NE(camera, nullptr);
   int drawn = 0, onScreen = 0;
   for (int32_t id : GameManager::Instance()->PresenterIds()) {
     UnitController* unit = GameManager::Instance()->GetUnitCtrl(id);
-    if (!unit) continue;
+    if (!unit || !unit->Shown()) continue;
     const engine::Vec3 at = camera->WorldToScreenPoint(unit->Owner().Position());
     const int ux = static_cast<int>(at.x), uy = HEIGHT - 1 - static_cast<int>(at.y);
     if (at.z <= 0 || ux < 12 || ux >= WIDTH - 12 || uy < 12 || uy >= HEIGHT - 12) continue;
