@@ -93,6 +93,10 @@ void GachaWindow::AddVehicle(Object& parent, zorvo::UID uid) {
   if (auto* mileage = item.Get<UnitMileageItem>()) mileage->Init(uid, StaticData::MileageUnitCost);
 }
 
+void GachaWindow::RefreshMileage() {
+  for (UnitMileageItem* item : Owner().GetAllInChildren<UnitMileageItem>(true)) item->UpdateUI();
+}
+
 void GachaWindow::OnSelect(int32_t index) { SelectView(ScrollViews(Owner()), index, _lastSelected); }
 
 void GachaWindow::OnClose() {
@@ -175,6 +179,8 @@ void GachaGroupElement::CallbackDrawGacha(TransportResult result, const std::str
   Global::User.Storage = ack->Storage;
   Global::User.Units = ack->Units;
   Global::User.Achievements = ack->Achievements;
+  // The draw changed units' points: the mileage list shows what they still need.
+  if (GachaWindow* window = Owner().GetInParent<GachaWindow>()) window->RefreshMileage();
   Analytics::Gacha(ack->Uid, ack->Cost);
   if (PopupManager* pm = GoInstances::PopupManager()) pm->Open("GachaResultWindow", std::any(ack->Rewards));
   RefreshLobby();

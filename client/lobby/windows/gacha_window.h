@@ -24,6 +24,8 @@ class GachaWindow : public t2::engine::Component {
   void OnSelect(int32_t index);
   void OnClose();
   void AddVehicle(t2::engine::Object& parent, zorvo::UID uid);
+  // Every mileage item shows its unit's record again.
+  void RefreshMileage();
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
   std::string TypeName() const override { return "GachaWindow"; }

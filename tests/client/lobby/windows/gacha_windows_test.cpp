@@ -201,5 +201,42 @@ TEST_F(GachaWindowsTest, TheMileageListLeavesOutEpicUnitsAndSellsPointsForMileag
   EXPECT_EQ(Global::User.Units.at(uid), Record().Units.at(uid));
 }
 
+TEST_F(GachaWindowsTest, ADrawThatFillsAUnitsPointsShowsItsMileageItemAsMaxAtOnce) {
+  const auto& promotions = Global::Static.PromotionTable;
+  int32_t all = 0;
+  for (const auto& p : promotions) all += p.Point;
+  const zorvo::UID uid = zorvo::UID::G_Panther;
+  Put([&](User& u) {
+    u.Storage[ItemType::Gem] = StaticData::GachaGemCost;
+    u.Storage[ItemType::Mileage] = StaticData::MileageUnitCost;
+  });
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(Press(std::string(GW) + "Tabs/Tab1"));
+  UnitMileageItem* item = Mileage(uid);
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->Owner().Find("MileageButton")->Get<engine::Selectable>()->IsInteractable());
+  // The draw's reply fills the unit's points.
+  DrawGachaAck ack;
+  ack.Uid = zorvo::UID::NONE;
+  ack.Cost = ItemElement{ItemType::Gem, 1};
+  ack.Units = Global::User.Units;
+  ack.Units[uid].Point = all;
+  ack.Rewards = {GachaRewardItem{uid, true, 0, all}};
+  ack.Storage = Global::User.Storage;
+  ack.Storage[ItemType::Gem] = 0;
+  LocalApiServer::Scripted reply;
+  reply.body = nlohmann::json(ack).dump();
+  server->Script("draw-gacha", reply);
+  ASSERT_TRUE(Press(std::string(GW) + "Tabs/Tab0"));
+  ASSERT_TRUE(PressIn(Group(zorvo::UID::NONE), "Draw1"));
+  Settle();
+  ASSERT_NE(Popup("GachaResultWindow"), nullptr);
+  ASSERT_TRUE(Press("Canvas/GachaResultWindow(Clone)/Window/Ok"));
+  ASSERT_TRUE(Press(std::string(GW) + "Tabs/Tab1"));
+  EXPECT_EQ(TextOf(*item->Owner().Find("Count")), "Max");
+  EXPECT_FALSE(item->Owner().Find("MileageButton")->Get<engine::Selectable>()->IsInteractable())
+      << "no more mileage for points the unit cannot use";
+}
+
 }  // namespace
 }  // namespace t2::test
