@@ -3,6 +3,7 @@
 // bytes, so the three can never disagree.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -49,9 +50,15 @@ class ListEmptier {
   }
 };
 
-// Empties a list for reuse: its records go aside with their room.
+// Empties a list for reuse: its records go aside with their room (the whole storage at once
+// when nothing waits aside yet).
 template <class T>
 void Recycle(std::vector<T>& items, Spare<T>& spare) {
+  if (spare.records.empty()) {
+    items.swap(spare.records);
+    items.clear();  // the spare's own (empty) storage
+    return;
+  }
   while (!items.empty()) {
     spare.records.push_back(std::move(items.back()));
     items.pop_back();
@@ -203,32 +210,52 @@ class Reader {
     ((fields.value = static_cast<T>((word >> fields.shift) & Mask(fields.width))), ...);
   }
   // Appends, as every list of a message does; a reused receiver empties its lists first.
-  // With a spare store, records kept aside are filled again before new ones are made.
+  // With a spare store, records kept aside are filled again (in place, their lists emptied)
+  // before new ones are made. A record that fails part way is not kept.
   template <class Count, class T>
   void List(std::vector<T>& items, Spare<T>* spare = nullptr) {
-    size_t count = Count_<Count>(Size(T{}));
-    items.reserve(items.size() + count);
-    for (size_t i = 0; i < count; ++i) {
-      // Decoded in place; a record that fails part way is not kept.
-      if (spare != nullptr && !spare->records.empty()) {
-        items.push_back(std::move(spare->records.back()));
-        spare->records.pop_back();
-        ListEmptier emptier;
-        Item(emptier, items.back());
+    const size_t count = Count_<Count>(Size(T{}));
+    const size_t first = items.size();
+    const size_t last = first + count;
+    if (spare != nullptr && !spare->records.empty()) {
+      if (first == 0) {
+        items.swap(spare->records);  // the records aside become the list itself
       } else {
-        items.emplace_back();
-      }
-      T& item = items.back();
-      try {
-        Item(*this, item);
-      } catch (...) {
-        items.pop_back();
-        throw;
+        for (; items.size() < last && !spare->records.empty(); spare->records.pop_back()) {
+          items.push_back(std::move(spare->records.back()));
+        }
       }
     }
+    if (items.size() < last) items.resize(last);
+    size_t i = first;
+    try {
+      for (; i < last; ++i) {
+        ListEmptier emptier;
+        Item(emptier, items[i]);
+        Item(*this, items[i]);
+      }
+    } catch (...) {
+      SetAside(items, i, spare);
+      throw;
+    }
+    // Records beyond the count go aside again with their room.
+    SetAside(items, last, spare);
   }
 
  private:
+  // Shortens the list to `size`, keeping the records cut off aside when a store is given.
+  template <class T>
+  static void SetAside(std::vector<T>& items, size_t size, Spare<T>* spare) {
+    if (spare == nullptr) {
+      items.resize(size);
+      return;
+    }
+    while (items.size() > size) {
+      spare->records.push_back(std::move(items.back()));
+      items.pop_back();
+    }
+  }
+
   // ByteReader::ReadCount's rules on the cursor; a refused count is raised by ReadCount itself.
   template <class Count>
   size_t Count_(size_t minItemBytes) {
@@ -253,11 +280,19 @@ class Reader {
       Commit();
       s_.Read(bytes, sizeof(U));  // raises the stream's own error
     }
-    std::memcpy(bytes, p_, sizeof(U));
-    p_ += sizeof(U);
-    uint64_t v = 0;
-    for (size_t i = 0; i < sizeof(U); ++i) v |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-    return static_cast<U>(v);
+    if constexpr (std::endian::native == std::endian::little) {
+      // One plain load: the byte-by-byte assembly below is not always seen through.
+      U v;
+      std::memcpy(&v, p_, sizeof(U));
+      p_ += sizeof(U);
+      return v;
+    } else {
+      std::memcpy(bytes, p_, sizeof(U));
+      p_ += sizeof(U);
+      uint64_t v = 0;
+      for (size_t i = 0; i < sizeof(U); ++i) v |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+      return static_cast<U>(v);
+    }
   }
   void Commit() { s_.SetPosition(static_cast<size_t>(p_ - begin_)); }
   void Reload() { p_ = begin_ + s_.Position(); }

@@ -220,6 +220,51 @@ TEST(GameResponseTest, AClearedResponseDecodesIntoItsKeptRecords) {
   EXPECT_EQ(received, first);
 }
 
+TEST(GameResponseTest, AReusedResponseDecodesEverySnapshotAsAFreshOneWould) {
+  // Unit and action counts rising and falling, so that records are kept aside, taken back
+  // and made anew; some decodes append without emptying first.
+  const struct {
+    std::vector<size_t> actions;  // per unit
+    bool clearFirst;
+  } steps[] = {{{3, 0, 2}, true}, {{1, 1, 1, 1, 4}, true}, {{2}, true},   {{}, true},
+               {{0, 5}, false},   {{2, 2, 2, 2}, true},    {{1}, false},  {{6, 0, 1}, true}};
+  GameResponse received;
+  uint32_t id = 1;
+  for (size_t s = 0; s < std::size(steps); ++s) {
+    std::vector<Unit> units;
+    for (size_t n : steps[s].actions) units.push_back(SampleUnit(id++, n));
+    GameResponse sent(MESSAGE_TYPE::GAME, static_cast<int64_t>(s), static_cast<uint32_t>(s), units);
+    GameResponse want = received;
+    if (steps[s].clearFirst) {
+      received.Clear();
+      want = GameResponse();
+    }
+    want.type = sent.type;
+    want.timestamp = sent.timestamp;
+    want.seq = sent.seq;
+    want.units.insert(want.units.end(), units.begin(), units.end());
+    UnpackInto(Packed(sent), received);
+    EXPECT_EQ(received, want) << "step " << s;
+  }
+}
+
+TEST(GameResponseTest, ACutSnapshotIntoKeptRecordsKeepsOnlyTheWholeOnes) {
+  GameResponse received;
+  UnpackInto(Packed(GameResponse(MESSAGE_TYPE::GAME, 1, 2, {SampleUnit(1, 1), SampleUnit(2, 1), SampleUnit(3, 1)})),
+             received);
+  received.Clear();
+  std::vector<uint8_t> cut = Packed(GameResponse(MESSAGE_TYPE::GAME, 3, 4, {SampleUnit(4, 2), SampleUnit(5, 0)}));
+  cut.resize(15 + 27 + 10);  // inside the second unit
+  EXPECT_THROW(UnpackInto(cut, received), InvalidDataError);
+  ASSERT_EQ(received.units.size(), 1u);
+  EXPECT_EQ(received.units[0], SampleUnit(4, 2));
+  // The records set aside still decode cleanly afterwards.
+  GameResponse next(MESSAGE_TYPE::GAME, 5, 6, {SampleUnit(6, 0), SampleUnit(7, 3), SampleUnit(8, 1)});
+  received.Clear();
+  UnpackInto(Packed(next), received);
+  EXPECT_EQ(received, next);
+}
+
 TEST(WireWalkTest, StreamErrorsAndPositionsAreTheByteStreamsOwn) {
   // A snapshot that runs out of room at the second unit's x.
   std::array<uint8_t, 40> small{};
