@@ -6,12 +6,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "backend/lobby_enums.h"
 #include "backend/player_records.h"
 #include "backend/static_tables.h"
-#include "data/envelope.h"
 #include "client/lobby/windows/top_bar.h"
+#include "data/envelope.h"
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
@@ -103,13 +104,13 @@ class FactoryItem : public t2::engine::Component {
 };
 
 // What the level-up and production popups share: the factory of their argument, the start
-// of its job with `Command` and the reply that closes them with true (false on a failure).
+// of its job and the reply that closes them with true (false on a failure).
 class FactoryJobWindow : public t2::engine::Component {
  public:
   void OnClose();
 
  protected:
-  FactoryJobWindow(FactoryStatus command, const char* button) : _command(command), _button(button) {}
+  FactoryJobWindow(FactoryStatus command, std::string_view button) : _command(command), _button(button) {}
   void OnCreated() override;
   virtual void OnInit(const std::any& arg) = 0;
   // The argument's factory and its table row; null (logged with `what`, the popup closing with
@@ -122,7 +123,7 @@ class FactoryJobWindow : public t2::engine::Component {
 
  private:
   FactoryStatus _command;
-  const char* _button;
+  std::string_view _button;
 };
 
 class FactoryLevelUpWindow : public FactoryJobWindow {

@@ -9,9 +9,9 @@
 
 #include "backend/player_records.h"
 #include "backend/static_tables.h"
+#include "client/lobby/windows/top_bar.h"
 #include "data/envelope.h"
 #include "net/zorvo/stat_enums.h"
-#include "client/lobby/windows/top_bar.h"
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 

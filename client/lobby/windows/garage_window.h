@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "client/lobby/windows/top_bar.h"
 #include "data/envelope.h"
 #include "net/zorvo/stat_enums.h"
-#include "client/lobby/windows/top_bar.h"
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "client/lobby/windows/top_bar.h"
 #include "data/envelope.h"
 #include "data/unit_record.h"
 #include "net/zorvo/stat_enums.h"
-#include "client/lobby/windows/top_bar.h"
 #include "platform/engine/component.h"
 
 namespace t2::engine {

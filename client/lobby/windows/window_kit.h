@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers the lobby's unit, factory, shop and gacha windows share: parts found by child
-// path, the player's holdings, grouped numbers, toasts, closing a popup and parsing a reply.
+// Small helpers the lobby's windows share: parts found by child path, tabs over scroll views,
+// the player's holdings, grouped numbers, toasts, closing a popup and reading a reply.
 #include <any>
 #include <chrono>
 #include <functional>
