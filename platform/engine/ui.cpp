@@ -1,7 +1,5 @@
 #include "platform/engine/ui.h"
 
-#include <vector>
-
 #include "platform/engine/object.h"
 #include "platform/engine/world.h"
 
@@ -20,6 +18,22 @@ Rect Layout(const Rect& parent, const RectTransform& rt) {
   return {min.x, min.y, size.x, size.y};
 }
 
+// Laid out from the canvas down by recursion rather than a collected chain: labels ask for this
+// every frame, and a warmed frame allocates nothing.
+std::optional<Rect> RectIn(const Object& o, const Canvas*& canvas) {
+  if (const Canvas* c = o.Get<Canvas>()) {
+    canvas = c;
+    const Vec2 screen = World::Get().ScreenSize();
+    const float scale = c->scaleFactor > 0 ? c->scaleFactor : 1;
+    return Rect{0, 0, screen.x / scale, screen.y / scale};
+  }
+  if (!o.Parent()) return std::nullopt;
+  std::optional<Rect> r = RectIn(*o.Parent(), canvas);
+  if (!r) return r;
+  if (const RectTransform* rt = o.Get<RectTransform>()) r = Layout(*r, *rt);
+  return r;
+}
+
 }  // namespace
 
 Canvas* RectTransform::FindCanvas() const {
@@ -29,22 +43,8 @@ Canvas* RectTransform::FindCanvas() const {
 }
 
 std::optional<Rect> RectTransform::CanvasRect(const Canvas*& canvas) const {
-  std::vector<const Object*> chain;
   canvas = nullptr;
-  for (const Object* o = &Owner(); o; o = o->Parent()) {
-    if (const Canvas* c = o->Get<Canvas>()) {
-      canvas = c;
-      break;
-    }
-    chain.push_back(o);
-  }
-  if (!canvas) return std::nullopt;
-  const Vec2 screen = World::Get().ScreenSize();
-  const float scale = canvas->scaleFactor > 0 ? canvas->scaleFactor : 1;
-  Rect r{0, 0, screen.x / scale, screen.y / scale};
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    if (const RectTransform* rt = (*it)->Get<RectTransform>()) r = Layout(r, *rt);
-  return r;
+  return RectIn(Owner(), canvas);
 }
 
 std::optional<Rect> RectTransform::ScreenRect() const {
