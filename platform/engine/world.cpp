@@ -182,10 +182,21 @@ void World::RefreshComponent(Component& c) {
 
 void World::Refresh(Object& object) {
   if (!object.self_) return;
-  for (const auto& h : std::vector<Handle<Component>>(object.components_))
-    if (Component* c = h.Get()) RefreshComponent(*c);
-  for (Object* child : std::vector<Object*>(object.children_))
+  // Callbacks may add or remove components and children: walk copies of the lists as they were.
+  const size_t compBase = refreshComponents_.size();
+  refreshComponents_.insert(refreshComponents_.end(), object.components_.begin(), object.components_.end());
+  const size_t compEnd = refreshComponents_.size();
+  for (size_t i = compBase; i < compEnd; ++i)
+    if (Component* c = refreshComponents_[i].Get()) RefreshComponent(*c);
+  refreshComponents_.resize(compBase);
+  const size_t childBase = refreshChildren_.size();
+  refreshChildren_.insert(refreshChildren_.end(), object.children_.begin(), object.children_.end());
+  const size_t childEnd = refreshChildren_.size();
+  for (size_t i = childBase; i < childEnd; ++i) {
+    Object* child = refreshChildren_[i];
     if (child->self_ && child->parent_ == &object) Refresh(*child);
+  }
+  refreshChildren_.resize(childBase);
 }
 
 void World::EndCreation() {
@@ -200,6 +211,9 @@ void World::EndCreation() {
   }
   for (const auto& h : batch)
     if (Component* c = h.Get()) RefreshComponent(*c);
+  // Hand the room back for the next creation unless a nested one started a new batch.
+  batch.clear();
+  if (batch_.empty()) batch_.swap(batch);
 }
 
 Object& World::CopyTree(const Object& original, Object* parent, bool isRoot) {

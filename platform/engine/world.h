@@ -167,6 +167,9 @@ class World {
   std::vector<Component*> freeComponents_;
   std::vector<uint32_t> freeComponentSlots_;
   std::vector<uint32_t> freeObjectSlots_;
+  // Stacks of the (de)activation walk: each level works on its own tail, so callbacks may nest.
+  std::vector<Handle<Component>> refreshComponents_;
+  std::vector<Object*> refreshChildren_;
 };
 
 }  // namespace t2::engine
