@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <span>
 #include <vector>
 
 #include "net/i_socket.h"
@@ -31,7 +31,21 @@ class LocalSocket : public ISocket {
   bool IsServerEnd() const { return _id == 0; }
 
  private:
-  using Queue = std::deque<std::vector<uint8_t>>;
+  // Frames in arrival order; taken frames keep their room for later ones, so a warmed battle
+  // passes frames without allocating.
+  class Queue {
+   public:
+    void Push(std::span<const uint8_t> frame);
+    const std::vector<uint8_t>& Front() const { return _slots[_head]; }
+    void Pop();
+    bool Empty() const { return _count == 0; }
+    void Clear() { _head = _count = 0; }
+
+   private:
+    std::vector<std::vector<uint8_t>> _slots;
+    size_t _head = 0;
+    size_t _count = 0;
+  };
   // Named after the server end: it sends into _sendQueue and receives from _recvQueue.
   static Queue _sendQueue;
   static Queue _recvQueue;

@@ -32,6 +32,28 @@ TEST_F(LocalSocketTest, FramesFromTheClientEndArriveSeparatelyAndInOrder) {
   EXPECT_FALSE(server.PollRecv());
 }
 
+TEST_F(LocalSocketTest, FramesKeepTheirOrderAndSizesWhileTheQueueWrapsAndGrows) {
+  LocalSocket server;
+  LocalSocket client;
+  std::array<uint8_t, 64> buf{};
+  uint8_t next = 0, expected = 0;
+  // Sizes vary so reused slots both shrink and grow; the backlog rises and falls.
+  for (int round = 0; round < 12; ++round) {
+    const int sends = 1 + round % 5, takes = 1 + (round * 3) % 4;
+    for (int i = 0; i < sends; ++i, ++next) client.Send(std::vector<uint8_t>(1 + next % 7, next));
+    for (int i = 0; i < takes && server.PollRecv(); ++i, ++expected) {
+      ASSERT_EQ(server.Recv(buf, 0), 1 + expected % 7) << "frame " << int(expected);
+      EXPECT_EQ(buf[0], expected);
+      EXPECT_EQ(buf[static_cast<size_t>(expected % 7)], expected);
+    }
+  }
+  while (server.PollRecv()) {
+    ASSERT_EQ(server.Recv(buf, 0), 1 + expected % 7);
+    EXPECT_EQ(buf[0], expected++);
+  }
+  EXPECT_EQ(expected, next);
+}
+
 TEST_F(LocalSocketTest, ServerFramesReachTheClientEnd) {
   LocalSocket server;
   LocalSocket client;
