@@ -33,7 +33,7 @@ void Show(const char* key, int64_t value) {
 // Decoding appends to lists, so a reused message is emptied first.
 void Empty(ioengine::JoinResponse& m) { m.gameData.clear(); }
 void Empty(ioengine::StartResponse&) {}
-void Empty(ioengine::GameResponse& m) { m.units.clear(); }
+void Empty(ioengine::GameResponse& m) { m.Clear(); }
 void Empty(ioengine::UpdateResponse& m) { m.userData.clear(); }
 void Empty(ioengine::UserEvent& m) { m.users.clear(); }
 void Empty(ioengine::GameEndEvent& m) {
