@@ -47,14 +47,17 @@ Object* MyPool::Acquire(const Object* original) {
 }
 
 Object* MyPool::Acquire(const Object* original, Vec3 position, Quat rotation) {
-  Object* copy = Acquire(original);
-  if (!copy) return nullptr;
-  copy->SetPosition(position);
-  copy->SetRotation(rotation);
-  return copy;
+  if (!original) {
+    Log::Error(">>>>> MyPool.Acquire: no template");
+    return nullptr;
+  }
+  const Pose pose{position, rotation};
+  return Take(*original, &pose);
 }
 
-Object* MyPool::GetPooledObject(const Object& original) {
+Object* MyPool::GetPooledObject(const Object& original) { return Take(original, nullptr); }
+
+Object* MyPool::Take(const Object& original, const Pose* pose) {
   const int32_t key = original.InstanceId();
   auto it = _pool.find(key);
   if (it == _pool.end()) {
@@ -68,10 +71,16 @@ Object* MyPool::GetPooledObject(const Object& original) {
     if (copy->ActiveInHierarchy()) continue;
     // Under a switched-off parent it would stay invisible however it is switched on.
     if (Object* parent = copy->Parent(); parent && !parent->ActiveInHierarchy()) copy->SetParent(nullptr, true);
+    // Placed before it is switched on, so what starts on switching on starts where it is shown.
+    if (pose) {
+      copy->SetPosition(pose->position);
+      copy->SetRotation(pose->rotation);
+    }
     copy->SetActive(true);
     return copy;
   }
-  Object& copy = World::Get().Instantiate(original);
+  Object& copy = pose ? World::Get().Instantiate(original, pose->position, pose->rotation)
+                      : World::Get().Instantiate(original);
   copies.push_back(copy.Ref());
   return &copy;
 }

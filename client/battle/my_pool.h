@@ -27,7 +27,7 @@ class MyPool : public SceneSingleton<MyPool> {
 
   // A free copy of the template, switched on; nullptr (logged) for an absent template.
   t2::engine::Object* Acquire(const t2::engine::Object* original);
-  // The same, then placed: switched on first, then moved, then turned.
+  // The same, placed at the pose before it is switched on.
   t2::engine::Object* Acquire(const t2::engine::Object* original, t2::engine::Vec3 position,
                               t2::engine::Quat rotation);
   // Switches the object off; it stays the pool's.
@@ -47,6 +47,13 @@ class MyPool : public SceneSingleton<MyPool> {
   void OnApplicationQuit() override { DestroySelf(); }
 
  private:
+  struct Pose {
+    t2::engine::Vec3 position;
+    t2::engine::Quat rotation;
+  };
+  // A free copy (placed first when a pose is given) or a new one.
+  t2::engine::Object* Take(const t2::engine::Object& original, const Pose* pose);
+
   std::unordered_map<int32_t, std::vector<t2::engine::ObjectRef>> _pool;
   std::map<std::string, int32_t, std::less<>> _debugName;
 };

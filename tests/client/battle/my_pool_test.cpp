@@ -8,6 +8,8 @@
 #include "client/client_driver.h"
 #include "platform/engine/object.h"
 #include "platform/engine/playback.h"
+#include "platform/engine/playback_journal.h"
+#include "platform/engine/world.h"
 
 using t2::engine::Object;
 using t2::engine::ParticleSystem;
@@ -66,13 +68,26 @@ TEST_F(MyPoolTest, WithEveryCopyInUseEachRequestMakesOneMoreAndAReleasedOneIsReu
   EXPECT_EQ(Logged("not pooled"), 0u);
 }
 
-TEST_F(MyPoolTest, AcquireAtAPoseSwitchesOnThenMovesThenTurns) {
+TEST_F(MyPoolTest, AcquireAtAPosePlacesTheCopyBeforeItsParticlesStart) {
   const Quat turn = Quat::Euler({0, 90, 0});
-  Object* a = MyPool::Instantiate(effect_, {5, 0, -5}, turn);
+  Object& t = Effect("Blast", 0.1f, true);
+  const auto lastPlayAt = [] {
+    const auto plays = t2::engine::World::Get().Journal().Find(t2::engine::PlaybackKind::ParticlePlay);
+    return plays.empty() ? Vec3(-99, -99, -99) : plays.back()->position;
+  };
+  Object* a = MyPool::Instantiate(&t, {5, 0, -5}, turn);  // a new copy
   ASSERT_NE(a, nullptr);
   EXPECT_TRUE(a->ActiveInHierarchy());
   EXPECT_EQ(a->Position(), Vec3(5, 0, -5));
   EXPECT_NEAR(a->EulerAngles().y, 90, 1e-3);
+  EXPECT_EQ(lastPlayAt(), Vec3(5, 0, -5));
+
+  MyPool::Destroy(a);
+  Object* again = MyPool::Instantiate(&t, {-7, 1, 2}, Quat());  // the same copy, reused
+  ASSERT_EQ(again, a);
+  EXPECT_EQ(again->Position(), Vec3(-7, 1, 2));
+  EXPECT_NEAR(again->EulerAngles().y, 0, 1e-3);
+  EXPECT_EQ(lastPlayAt(), Vec3(-7, 1, 2));
 }
 
 TEST_F(MyPoolTest, AFreeCopyUnderASwitchedOffParentIsDetachedBeforeItIsHandedOut) {
