@@ -1,6 +1,8 @@
 // One client frame of the battle scene with about 60 units at 60 frames per second, the own
-// vehicle predicted every frame, after warm-up; µs per frame and heap allocations per warmed frame. This figure
-// has the in-process server ticking the same units inside the frames it measures.
+// vehicle predicted every frame, after warm-up; µs per frame and heap allocations per warmed frame.
+// Two figures: with the in-process server ticking the same units inside the frames it measures,
+// and from pre-built frames: the server's frames of one such battle are recorded once and then
+// fed, step by step, into a second client whose server is switched off, so no server is measured.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,23 +10,28 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "backend/global.h"
 #include "backend/http_request.h"
 #include "client/battle/game_manager.h"
 #include "client/battle/game_scene.h"
+#include "client/battle/io_server_local.h"
 #include "client/battle/match_info.h"
 #include "client/battle/res.h"
 #include "net/config.h"
 #include "net/io_http.h"
 #include "net/io_pack.h"
+#include "net/local_socket.h"
 #include "net/zorvo/game_mission.h"
 #include "net/zorvo/json_text.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine_log.h"
 #include "platform/engine/platform.h"
 #include "platform/engine/world.h"
+#include "sim/game_loop.h"
 #include "tools/local_api/local_api_server.h"
 
 namespace {
@@ -34,11 +41,32 @@ using zorvo::UID;
 
 constexpr const char* PLAYER_KEY = "6b1f1c1e-2a55-4c8e-9a43-5d0c0f3b7e21";
 
+constexpr int WARM_UP_FRAMES = 600;
+constexpr int MEASURED_FRAMES = 1200;
+
+// The server's frames of one battle, each with the client frame (counted from the scene's load)
+// in which the server sent it.
+struct Recording {
+  std::vector<std::pair<int, std::vector<uint8_t>>> frames;
+  int framesBeforeMeasuring = 0;
+};
+
 struct Battle {
   std::shared_ptr<eng::ManualClock> clock = std::make_shared<eng::ManualClock>();
   std::unique_ptr<LocalApiServer> api;
+  // Recording: every frame the server sends is also kept here.
+  Recording* record = nullptr;
+  // Replaying: the server stays off and this end stands in for it.
+  const Recording* replay = nullptr;
+  std::unique_ptr<LocalSocket> serverEnd;
+  size_t nextReplayed = 0;
+  int frame = 0;
+  std::vector<uint8_t> packBuf, drainBuf;
+  std::optional<ByteStream> packStream;
+  std::optional<ByteWriter> packWriter;
 
-  Battle() {
+  explicit Battle(Recording* recordInto = nullptr, const Recording* replayFrom = nullptr)
+      : record(recordInto), replay(replayFrom) {
     eng::Platform::ResetProcess();
     eng::Clock::Use(clock);
     eng::EngineLog::Install();
@@ -78,13 +106,38 @@ struct Battle {
     m.upUnits = units;
     MatchInfo::InitLocal(zorvo::GAME_MODE::IO, UID::U_Greyhound, zorvo::SID::NONE, zorvo::SID::NONE);
     Config::gameConfigs.front().gameData = zorvo::ToJson(m);
+    if (replay) {
+      // The in-process server removes itself; this end takes queue id 0 before the session's.
+      IoServerLocal::IsLocalMode = false;
+      LocalSocket::Destroy();
+      serverEnd = std::make_unique<LocalSocket>();
+      drainBuf.assign(IoServerLocal::BUF_READER_SIZE, 0);
+    }
     eng::World::Get().LoadScene(GameScene::NAME);
-    Frame();
+    Frame();  // the scene is built at the end of this step; the server has not ticked yet
+    if (record) Tap();
   }
   ~Battle() {
     eng::Platform::ResetProcess();
     eng::Clock::Use(nullptr);
     api.reset();
+    IoServerLocal::IsLocalMode = false;
+  }
+  // The server's replies go through here: kept, then sent as the in-process server sends them.
+  void Tap() {
+    packBuf.assign(IoServerLocal::BUF_READER_SIZE, 0);
+    packStream.emplace(packBuf);
+    packWriter.emplace(*packStream);
+    GameLoop::Instance().Init(
+        [this](int key, IPacket& packet) {
+          const int32_t n = IoPack::Pack(packBuf, *packStream, *packWriter, packet);
+          record->frames.emplace_back(frame, std::vector<uint8_t>(packBuf.begin(), packBuf.begin() + n));
+          if (IoServerLocal* server = IoServerLocal::Instance()) server->SendResponse(key, packet);
+        },
+        [](int key, const std::string& gameId) {
+          if (IoServerLocal* server = IoServerLocal::Instance()) server->SetGameId(key, gameId);
+        },
+        [](int) {}, &Config::gameConfigs);
   }
   static void WaitForHttp() {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -94,23 +147,31 @@ struct Battle {
   }
   void Frame() {
     clock->SetMicros(clock->NowMicros() + 16667);
+    ++frame;
     eng::World::Get().Step();
+    if (serverEnd) Feed();
+  }
+  // What the server sent in the frame just stepped goes out now, so the session reads it in the
+  // next step, as it did behind the server; the session's requests are dropped.
+  void Feed() {
+    while (serverEnd->PollRecv()) serverEnd->Recv(drainBuf, 0);
+    for (; nextReplayed < replay->frames.size() && replay->frames[nextReplayed].first <= frame; ++nextReplayed)
+      serverEnd->Send(replay->frames[nextReplayed].second);
+  }
+  bool Started() const { return GameManager::Instance() && GameManager::Instance()->FirstServerTimestamp() != -1; }
+  // Steps until the session's first snapshot, waiting out the server's HTTP asks; false if none came.
+  bool Start() {
+    for (int i = 0; i < 600 && !Started(); ++i) {
+      WaitForHttp();
+      Frame();
+    }
+    if (Started()) return true;
+    for (const auto& line : eng::EngineLog::Lines()) std::fprintf(stderr, "%s\n", line.text.c_str());
+    return false;
   }
 };
 
-void BM_BattleFrameWithServerTicking(benchmark::State& state) {
-  Battle battle;
-  for (int i = 0; i < 600 && !(GameManager::Instance() && GameManager::Instance()->FirstServerTimestamp() != -1);
-       ++i) {
-    Battle::WaitForHttp();
-    battle.Frame();
-  }
-  if (!GameManager::Instance() || GameManager::Instance()->FirstServerTimestamp() == -1) {
-    for (const auto& line : eng::EngineLog::Lines()) std::fprintf(stderr, "%s\n", line.text.c_str());
-    state.SkipWithError("the battle did not start");
-    return;
-  }
-  for (int i = 0; i < 600; ++i) battle.Frame();  // warm-up: pools, buffers and scratch lists fill
+void Measure(benchmark::State& state, Battle& battle) {
   const uint64_t before = t2::bench::AllocationCount();
   for (auto _ : state) battle.Frame();
   state.counters["allocs/frame"] = benchmark::Counter(
@@ -118,6 +179,39 @@ void BM_BattleFrameWithServerTicking(benchmark::State& state) {
   GameManager* session = GameManager::Instance();
   state.counters["presenters"] = static_cast<double>(session ? session->PresenterCount() : 0);
 }
-BENCHMARK(BM_BattleFrameWithServerTicking)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+
+void BM_BattleFrameWithServerTicking(benchmark::State& state) {
+  Battle battle;
+  if (!battle.Start()) {
+    state.SkipWithError("the battle did not start");
+    return;
+  }
+  for (int i = 0; i < WARM_UP_FRAMES; ++i) battle.Frame();  // pools, buffers and scratch lists fill
+  Measure(state, battle);
+}
+BENCHMARK(BM_BattleFrameWithServerTicking)->Unit(benchmark::kMicrosecond)->Iterations(MEASURED_FRAMES);
+
+void BM_BattleFrameFromPreBuiltFrames(benchmark::State& state) {
+  Recording recording;
+  {
+    Battle recorded(&recording);
+    if (!recorded.Start()) {
+      state.SkipWithError("the recorded battle did not start");
+      return;
+    }
+    for (int i = 0; i < WARM_UP_FRAMES; ++i) recorded.Frame();
+    recording.framesBeforeMeasuring = recorded.frame;
+    for (int i = 0; i < MEASURED_FRAMES; ++i) recorded.Frame();
+  }
+  Battle battle(nullptr, &recording);
+  while (battle.frame < recording.framesBeforeMeasuring) battle.Frame();
+  if (!battle.Started()) {
+    state.SkipWithError("the replayed battle did not start");
+    return;
+  }
+  Measure(state, battle);
+  state.counters["server frames"] = static_cast<double>(recording.frames.size());
+}
+BENCHMARK(BM_BattleFrameFromPreBuiltFrames)->Unit(benchmark::kMicrosecond)->Iterations(MEASURED_FRAMES);
 
 }  // namespace
