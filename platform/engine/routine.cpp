@@ -1,8 +1,55 @@
 #include "platform/engine/routine.h"
 
+#include <array>
+#include <new>
 #include <utility>
 
 namespace t2::engine {
+
+namespace {
+
+// Frames are sized in 64-byte classes up to 4 KiB; a freed one waits, linked through its first
+// bytes, for the next routine of its class on the same thread. Larger frames go to the heap.
+// Under the address sanitizer every frame goes to the heap, so it still sees each one's end.
+constexpr std::size_t FRAME_CLASS = 64;
+constexpr std::size_t FRAME_CLASSES = 64;
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool RECYCLE_FRAMES = false;
+#else
+constexpr bool RECYCLE_FRAMES = true;
+#endif
+
+std::array<FreeFrame*, FRAME_CLASSES>& FreeFrames() {
+  thread_local std::array<FreeFrame*, FRAME_CLASSES> lists{};
+  return lists;
+}
+
+std::size_t FrameClass(std::size_t size) { return (size + FRAME_CLASS - 1) / FRAME_CLASS; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t c = FrameClass(size);
+  if (!RECYCLE_FRAMES || c == 0 || c > FRAME_CLASSES) return ::operator new(size);
+  FreeFrame*& head = FreeFrames()[c - 1];
+  if (FreeFrame* f = head) {
+    head = f->next;
+    return f;
+  }
+  return ::operator new(c * FRAME_CLASS);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t c = FrameClass(size);
+  if (!RECYCLE_FRAMES || c == 0 || c > FRAME_CLASSES) return ::operator delete(frame);
+  FreeFrame*& head = FreeFrames()[c - 1];
+  head = new (frame) FreeFrame{head};
+}
 
 std::suspend_always Routine::promise_type::await_transform(NextFrame) {
   kind = WaitKind::Frame;

@@ -6,6 +6,7 @@
 //   co_await OtherRoutine();         // runs to its end first; its exception comes back here
 // Write routines as member or free functions: a capturing lambda coroutine dangles.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -46,6 +47,11 @@ class Routine {
     std::function<bool()> condition;
     std::unique_ptr<Routine> child;
     std::exception_ptr error;
+
+    // Routine frames come from per-size free lists, so starting one in a warmed frame allocates
+    // nothing.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 
     Routine get_return_object() { return Routine(HandleType::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

@@ -282,7 +282,7 @@ void World::Destroy(Object* object) {
 void World::Destroy(Object* object, double delaySeconds) {
   if (!object || !object->self_) return;
   if (delaySeconds <= 0) return Destroy(object);
-  auto task = std::make_unique<Task>();
+  auto task = NewTask();
   task->due = time_.time + delaySeconds;
   task->fn = [ref = object->Ref(), this] { Destroy(ref.Get()); };
   AddTask(std::move(task));
@@ -522,7 +522,24 @@ void World::RunTasks() {
       LogException("a task of " + where);
     }
   }
-  std::erase_if(tasks_, [](const std::unique_ptr<Task>& t) { return t->done; });
+  // Finished tasks are emptied apart from the list (their routines' ends may start new tasks),
+  // then kept for reuse.
+  size_t kept = 0;
+  for (auto& t : tasks_) {
+    if (t->done) doneTasks_.push_back(std::move(t));
+    else tasks_[kept++] = std::move(t);
+  }
+  tasks_.resize(kept);
+  for (auto& t : doneTasks_) *t = Task{};
+  for (auto& t : doneTasks_) spareTasks_.push_back(std::move(t));
+  doneTasks_.clear();
+}
+
+std::unique_ptr<World::Task> World::NewTask() {
+  if (spareTasks_.empty()) return std::make_unique<Task>();
+  std::unique_ptr<Task> t = std::move(spareTasks_.back());
+  spareTasks_.pop_back();
+  return t;
 }
 
 // Component task operations live here, beside the scheduler.
@@ -534,7 +551,7 @@ TaskId Component::StartRoutine(Routine routine) {
                "\" is not active");
     return 0;
   }
-  auto task = std::make_unique<World::Task>();
+  auto task = w.NewTask();
   task->owner = self_;
   task->owned = true;
   task->routine = std::move(routine);
@@ -556,7 +573,7 @@ TaskId Component::StartRoutine(Routine routine) {
 TaskId Component::CallLater(double seconds, std::function<void()> fn, bool unscaled) {
   World& w = World::Get();
   if (!live_) return 0;
-  auto task = std::make_unique<World::Task>();
+  auto task = w.NewTask();
   task->owner = self_;
   task->owned = true;
   task->fn = std::move(fn);

@@ -131,6 +131,8 @@ class World {
   void MarkGone(Object& object);
   void CancelTasksOf(const Component& c);
   TaskId AddTask(std::unique_ptr<Task> task);
+  // An empty task, reused when one is spare.
+  std::unique_ptr<Task> NewTask();
   void RunTasks();
   void FreeGone();
   void SwitchScene();
@@ -146,6 +148,9 @@ class World {
   std::vector<Component*> goneComponents_;
   std::vector<uint32_t> goneComponentSlots_;
   std::vector<std::unique_ptr<Task>> tasks_;
+  // Finished tasks, emptied, for the next ones to reuse; doneTasks_ is the scratch list of a sweep.
+  std::vector<std::unique_ptr<Task>> spareTasks_;
+  std::vector<std::unique_ptr<Task>> doneTasks_;
   std::vector<Handle<Component>> batch_;
   int batchDepth_ = 0;
   TaskId nextTaskId_ = 1;
