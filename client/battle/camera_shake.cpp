@@ -15,7 +15,8 @@ double Now() { return World::Get().Time().time; }
 }  // namespace
 
 bool CameraShake::CheckInScreen(Vec3 position) {
-  const t2::engine::Camera* cam = t2::engine::Camera::Main();
+  CameraShake* shake = Instance();
+  const t2::engine::Camera* cam = shake ? ScreenPlace::MainCamera(shake->_mainCamera) : t2::engine::Camera::Main();
   if (!cam) return false;
   const Vec3 p = ScreenPlace::WorldToScreen(*cam, position);
   const auto size = World::Get().ScreenSize();

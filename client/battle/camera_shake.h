@@ -1,8 +1,13 @@
 #pragma once
 // Shakes the view sideways for blasts that are on screen: a few swings whose width halves each
 // cycle; a new shake replaces one in progress.
+#include "platform/engine/handle.h"
 #include "platform/engine/maths.h"
 #include "platform/engine/scene_singleton.h"
+
+namespace t2::engine {
+class Camera;
+}
 
 class CameraShake : public SceneSingleton<CameraShake> {
  public:
@@ -33,6 +38,8 @@ class CameraShake : public SceneSingleton<CameraShake> {
  private:
   void Start(t2::engine::Vec3 position, int shakes, float distance);
 
+  // The main camera, kept between checks (a search walks every component).
+  t2::engine::Handle<t2::engine::Camera> _mainCamera;
   t2::engine::Vec3 _orgPos;
   double _hitTime = 0;
   int _shake = 0;

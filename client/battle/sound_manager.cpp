@@ -1,6 +1,7 @@
 #include "client/battle/sound_manager.h"
 
 #include "backend/persistent_data.h"
+#include "client/battle/screen_place.h"
 #include "core/util.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/resources.h"
@@ -74,7 +75,7 @@ bool SoundManager::IsNear(Vec3 position) const {
   Vec3 listener{0, 0, 0};
   if (const t2::engine::Object* c = _camera.Get()) {
     listener = c->Position();
-  } else if (const t2::engine::Camera* main = t2::engine::Camera::Main()) {
+  } else if (const t2::engine::Camera* main = ScreenPlace::MainCamera(_mainCamera)) {
     listener = main->Owner().Position();
   }
   const Vec3 d{position.x - listener.x, position.y - listener.y, position.z - listener.z};

@@ -10,6 +10,10 @@
 #include "platform/engine/maths.h"
 #include "platform/engine/scene_singleton.h"
 
+namespace t2::engine {
+class Camera;
+}
+
 class SoundManager : public SceneSingleton<SoundManager> {
  public:
   static constexpr float NEAR_DISTANCE = 10;
@@ -49,6 +53,8 @@ class SoundManager : public SceneSingleton<SoundManager> {
   static void PlayIf(const std::unique_ptr<SoundObject>& o);
 
   t2::engine::ObjectRef _camera;
+  // The main camera of the fallback, kept between sounds (a search walks every component).
+  mutable t2::engine::Handle<t2::engine::Camera> _mainCamera;
 
   t2::engine::AudioClip _explosionFar01, _explosionFar03, _explosionLarge02, _explosionLarge03;
   t2::engine::AudioClip _explosionSmall01, _explosionSmall02, _tankShoot01, _tankShoot03;
