@@ -14,14 +14,51 @@ double Now() { return t2::engine::World::Get().Time().time; }
 
 }  // namespace
 
+template <int N>
+void KeyframedSwing<N>::Start(double now, Vec3 about) {
+  Object* t = target.Get();
+  if (!t) return;
+  for (int i = 0; i < N; ++i) times[i] = now + diffs[i];
+  axis = about;
+  t->SetLocalRotation(rest);
+  oldAngle = 0;
+  pace = 1;
+}
+
+template <int N>
+void KeyframedSwing<N>::Step(double now) {
+  if (pace == 0) return;
+  Object* t = target.Get();
+  if (!t) {
+    pace = 0;
+    return;
+  }
+  while (pace < N && now > times[pace]) ++pace;
+  if (pace >= N) {
+    t->SetLocalRotation(rest);
+    pace = 0;
+    return;
+  }
+  const int k = pace;
+  const double span = diffs[k] - diffs[k - 1];
+  const float f = span > 0 ? static_cast<float>(std::clamp(1 - (times[k] - now) / span, 0.0, 1.0)) : 1.0f;
+  const float angle = angles[k - 1] + (angles[k] - angles[k - 1]) * f;
+  t->RotateAround(t->Position(), axis, angle - oldAngle);
+  oldAngle = angle;
+}
+
+template struct KeyframedSwing<Rebounder::KEYS>;
+template struct KeyframedSwing<Rebounder2::KEYS>;
+
 Object* Rebounder::Resolve(const std::string& path) const {
   return path.empty() ? &Owner() : Owner().Find(path);
 }
 
 void Rebounder::OnCreated() {
   if (Object* o = Resolve(invokerPath)) _invoker = o->Ref();
-  if (Object* o = Resolve(targetPath)) _target = o->Ref();
-  if (Object* t = _target.Get()) _orgLocalRot = t->LocalRotation();
+  if (Object* o = Resolve(targetPath)) _swing.target = o->Ref();
+  if (Object* t = _swing.target.Get()) _swing.rest = t->LocalRotation();
+  _swing.diffs = DIFFS;
 }
 
 void Rebounder::StartRebound() {
@@ -32,39 +69,12 @@ void Rebounder::StartRebound() {
 void Rebounder::StartHitRebound(Vec3 axis) { Start(axis, HIT_ANGLES); }
 
 void Rebounder::Start(Vec3 axis, const std::array<float, KEYS>& angles) {
-  Object* target = _target.Get();
-  if (!target) return;
-  const double now = Now();
-  for (int i = 0; i < KEYS; ++i) _times[i] = now + DIFFS[i];
-  _axis = axis;
-  // A new swing starts from rest, whatever the previous one had reached.
-  target->SetLocalRotation(_orgLocalRot);
-  _oldAngle = 0;
-  _angles = angles;
-  _pace = 1;
+  if (!_swing.target) return;
+  _swing.angles = angles;
+  _swing.Start(Now(), axis);
 }
 
-void Rebounder::OnFrame() {
-  if (_pace == 0) return;
-  Object* target = _target.Get();
-  if (!target) {
-    _pace = 0;
-    return;
-  }
-  const double now = Now();
-  while (_pace < KEYS && now > _times[_pace]) ++_pace;
-  if (_pace >= KEYS) {
-    target->SetLocalRotation(_orgLocalRot);
-    _pace = 0;
-    return;
-  }
-  const int k = _pace;
-  const double span = DIFFS[k] - DIFFS[k - 1];
-  const float f = static_cast<float>(std::clamp(1 - (_times[k] - now) / span, 0.0, 1.0));
-  const float angle = _angles[k - 1] + (_angles[k] - _angles[k - 1]) * f;
-  target->RotateAround(target->Position(), _axis, angle - _oldAngle);
-  _oldAngle = angle;
-}
+void Rebounder::OnFrame() { _swing.Step(Now()); }
 
 Object* Rebounder2::Resolve(const std::string& path) const {
   return path.empty() ? &Owner() : Owner().Find(path);
@@ -72,47 +82,20 @@ Object* Rebounder2::Resolve(const std::string& path) const {
 
 void Rebounder2::OnCreated() {
   if (Object* o = Resolve(invokerPath)) _invoker = o->Ref();
-  if (Object* o = Resolve(targetPath)) _target = o->Ref();
-  if (Object* t = _target.Get()) _orgLocalRot = t->LocalRotation();
+  if (Object* o = Resolve(targetPath)) _swing.target = o->Ref();
+  if (Object* t = _swing.target.Get()) _swing.rest = t->LocalRotation();
   // Each copy rocks a little differently; the ends stay at rest.
-  _angles = ANGLES;
-  _diffs = DIFFS;
+  _swing.angles = ANGLES;
+  _swing.diffs = DIFFS;
   for (int i = 1; i < KEYS - 1; ++i) {
-    _angles[i] += t2::engine::EngineRandom::Range(-ANGLE_JITTER, ANGLE_JITTER);
-    _diffs[i] += t2::engine::EngineRandom::Range(TIME_JITTER_MIN, TIME_JITTER_MAX);
+    _swing.angles[i] += t2::engine::EngineRandom::Range(-ANGLE_JITTER, ANGLE_JITTER);
+    _swing.diffs[i] += t2::engine::EngineRandom::Range(TIME_JITTER_MIN, TIME_JITTER_MAX);
   }
 }
 
 void Rebounder2::StartRebound() {
-  Object* target = _target.Get();
-  if (!target) return;
   const Object* invoker = _invoker.Get();
-  _axis = invoker ? invoker->Right() : Vec3::Right();
-  const double now = Now();
-  for (int i = 0; i < KEYS; ++i) _times[i] = now + _diffs[i];
-  target->SetLocalRotation(_orgLocalRot);
-  _oldAngle = 0;
-  _pace = 1;
+  _swing.Start(Now(), invoker ? invoker->Right() : Vec3::Right());
 }
 
-void Rebounder2::OnFrame() {
-  if (_pace == 0) return;
-  Object* target = _target.Get();
-  if (!target) {
-    _pace = 0;
-    return;
-  }
-  const double now = Now();
-  while (_pace < KEYS && now > _times[_pace]) ++_pace;
-  if (_pace >= KEYS) {
-    target->SetLocalRotation(_orgLocalRot);
-    _pace = 0;
-    return;
-  }
-  const int k = _pace;
-  const double span = _diffs[k] - _diffs[k - 1];
-  const float f = span > 0 ? static_cast<float>(std::clamp(1 - (_times[k] - now) / span, 0.0, 1.0)) : 1.0f;
-  const float angle = _angles[k - 1] + (_angles[k] - _angles[k - 1]) * f;
-  target->RotateAround(target->Position(), _axis, angle - _oldAngle);
-  _oldAngle = angle;
-}
+void Rebounder2::OnFrame() { _swing.Step(Now()); }

@@ -8,6 +8,24 @@
 #include "platform/engine/maths.h"
 #include "platform/engine/object.h"
 
+// A swing of `target` about an axis through its own position along N keyframes (angles in
+// degrees at times after the start), back to its resting rotation at the end.
+template <int N>
+struct KeyframedSwing {
+  t2::engine::ObjectRef target;
+  t2::engine::Quat rest;
+  std::array<float, N> angles{};
+  std::array<float, N> diffs{};
+  std::array<double, N> times{};
+  int pace = 0;  // the active segment, 0 when at rest
+  t2::engine::Vec3 axis{1, 0, 0};
+  float oldAngle = 0;
+
+  // A new swing starts from rest, whatever the previous one had reached.
+  void Start(double now, t2::engine::Vec3 about);
+  void Step(double now);
+};
+
 class Rebounder : public t2::engine::Component {
  public:
   static constexpr int KEYS = 5;
@@ -24,7 +42,7 @@ class Rebounder : public t2::engine::Component {
   void StartRebound();
   // A hit: about the given world axis.
   void StartHitRebound(t2::engine::Vec3 axis);
-  bool Active() const { return _pace > 0; }
+  bool Active() const { return _swing.pace > 0; }
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
 
@@ -37,13 +55,7 @@ class Rebounder : public t2::engine::Component {
   t2::engine::Object* Resolve(const std::string& path) const;
 
   t2::engine::ObjectRef _invoker;
-  t2::engine::ObjectRef _target;
-  std::array<float, KEYS> _angles{};
-  std::array<double, KEYS> _times{};
-  int _pace = 0;  // the active segment, 0 when at rest
-  t2::engine::Vec3 _axis{1, 0, 0};
-  t2::engine::Quat _orgLocalRot;
-  float _oldAngle = 0;
+  KeyframedSwing<KEYS> _swing;
 };
 
 // A softer rock with its keyframes jittered per copy; nothing in the battle starts it.
@@ -60,9 +72,9 @@ class Rebounder2 : public t2::engine::Component {
   std::string targetPath;
 
   void StartRebound();
-  bool Active() const { return _pace > 0; }
-  const std::array<float, KEYS>& Angles() const { return _angles; }
-  const std::array<float, KEYS>& Diffs() const { return _diffs; }
+  bool Active() const { return _swing.pace > 0; }
+  const std::array<float, KEYS>& Angles() const { return _swing.angles; }
+  const std::array<float, KEYS>& Diffs() const { return _swing.diffs; }
 
   Rebounder2() = default;
   Rebounder2(const Rebounder2& o) : Component(o), invokerPath(o.invokerPath), targetPath(o.targetPath) {}
@@ -76,12 +88,5 @@ class Rebounder2 : public t2::engine::Component {
   t2::engine::Object* Resolve(const std::string& path) const;
 
   t2::engine::ObjectRef _invoker;
-  t2::engine::ObjectRef _target;
-  std::array<float, KEYS> _angles{};
-  std::array<float, KEYS> _diffs{};
-  std::array<double, KEYS> _times{};
-  int _pace = 0;
-  t2::engine::Vec3 _axis{1, 0, 0};
-  t2::engine::Quat _orgLocalRot;
-  float _oldAngle = 0;
+  KeyframedSwing<KEYS> _swing;
 };
