@@ -41,7 +41,7 @@ using zorvo::UID;
 
 constexpr const char* PLAYER_KEY = "6b1f1c1e-2a55-4c8e-9a43-5d0c0f3b7e21";
 
-constexpr int WARM_UP_FRAMES = 600;
+constexpr int WARM_UP_FRAMES = 3600;
 constexpr int MEASURED_FRAMES = 1200;
 
 // The server's frames of one battle, each with the client frame (counted from the scene's load)
