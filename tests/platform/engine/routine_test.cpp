@@ -172,5 +172,32 @@ TEST_F(RoutineTest, ADelayedDestroyRemovesTheObjectWhenDue) {
   EXPECT_FALSE(ref);
 }
 
+TEST_F(RoutineTest, FinishedTasksAndRoutineFramesAreReusedWithNothingLeftOfTheirLastUse) {
+  Runner& a = Make();
+  Runner& b = Make();
+  int calls = 0;
+  const TaskId first = b.CallLater(0, [&] { ++calls; });
+  a.StartRoutine(a.Frames());
+  Frame();
+  Frame();
+  EXPECT_EQ(a.trace.back(), "frame2");
+  EXPECT_EQ(calls, 1);
+  // The next tasks take the finished ones' places: a fresh id, no owner, a new routine.
+  const TaskId second = b.CallLater(0.1, [&] { ++calls; });
+  EXPECT_NE(second, first);
+  b.CancelTask(first);
+  Object& doomed = World().CreateObject("doomed");
+  const ObjectRef ref = doomed.Ref();
+  World().Destroy(&doomed, 0.1);
+  b.StartRoutine(b.Frames());
+  World().Destroy(&a.Owner());  // the owner of a finished task goes; the reused one is not its
+  Frame(0.05);
+  Frame(0.05);
+  Frame(0.05);
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(b.trace, (std::vector<std::string>{"start", "frame1", "frame2"}));
+}
+
 }  // namespace
 }  // namespace t2::engine
