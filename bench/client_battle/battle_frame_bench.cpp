@@ -3,10 +3,13 @@
 // Two figures: with the in-process server ticking the same units inside the frames it measures,
 // and from pre-built frames: the server's frames of one such battle are recorded once and then
 // fed, step by step, into a second client whose server is switched off, so no server is measured.
+// The second also reports the thread CPU time and allocations of the same frames while they were
+// recorded with the server ticking: the two differ by the server alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -171,6 +174,12 @@ struct Battle {
   }
 };
 
+double ThreadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 void Measure(benchmark::State& state, Battle& battle) {
   const uint64_t before = t2::bench::AllocationCount();
   for (auto _ : state) battle.Frame();
@@ -201,7 +210,13 @@ void BM_BattleFrameFromPreBuiltFrames(benchmark::State& state) {
     }
     for (int i = 0; i < WARM_UP_FRAMES; ++i) recorded.Frame();
     recording.framesBeforeMeasuring = recorded.frame;
+    // The same frames with the server ticking, for the split between server and client.
+    const uint64_t before = t2::bench::AllocationCount();
+    const double cpuBefore = ThreadCpuMicros();
     for (int i = 0; i < MEASURED_FRAMES; ++i) recorded.Frame();
+    state.counters["with server: cpu us/frame"] = (ThreadCpuMicros() - cpuBefore) / MEASURED_FRAMES;
+    state.counters["with server: allocs/frame"] =
+        static_cast<double>(t2::bench::AllocationCount() - before) / MEASURED_FRAMES;
   }
   Battle battle(nullptr, &recording);
   while (battle.frame < recording.framesBeforeMeasuring) battle.Frame();
