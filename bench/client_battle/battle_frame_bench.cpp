@@ -12,6 +12,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -49,9 +50,23 @@ constexpr int MEASURED_FRAMES = 1200;
 
 // The server's frames of one battle, each with the client frame (counted from the scene's load)
 // in which the server sent it.
+// The bytes go into one store with its room made beforehand, so that keeping a frame allocates
+// nothing inside the measured window of the recording.
 struct Recording {
-  std::vector<std::pair<int, std::vector<uint8_t>>> frames;
+  struct Frame {
+    int frame;
+    size_t offset;
+    size_t size;
+  };
+  std::vector<uint8_t> bytes;
+  std::vector<Frame> frames;
   int framesBeforeMeasuring = 0;
+
+  Recording() {
+    bytes.reserve(size_t{64} << 20);
+    frames.reserve(size_t{1} << 16);
+  }
+  std::span<const uint8_t> Bytes(const Frame& f) const { return std::span<const uint8_t>(bytes).subspan(f.offset, f.size); }
 };
 
 struct Battle {
@@ -134,7 +149,8 @@ struct Battle {
     GameLoop::Instance().Init(
         [this](int key, IPacket& packet) {
           const int32_t n = IoPack::Pack(packBuf, *packStream, *packWriter, packet);
-          record->frames.emplace_back(frame, std::vector<uint8_t>(packBuf.begin(), packBuf.begin() + n));
+          record->frames.push_back({frame, record->bytes.size(), static_cast<size_t>(n)});
+          record->bytes.insert(record->bytes.end(), packBuf.begin(), packBuf.begin() + n);
           if (IoServerLocal* server = IoServerLocal::Instance()) server->SendResponse(key, packet);
         },
         [](int key, const std::string& gameId) {
@@ -158,8 +174,8 @@ struct Battle {
   // next step, as it did behind the server; the session's requests are dropped.
   void Feed() {
     while (serverEnd->PollRecv()) serverEnd->Recv(drainBuf, 0);
-    for (; nextReplayed < replay->frames.size() && replay->frames[nextReplayed].first <= frame; ++nextReplayed)
-      serverEnd->Send(replay->frames[nextReplayed].second);
+    for (; nextReplayed < replay->frames.size() && replay->frames[nextReplayed].frame <= frame; ++nextReplayed)
+      serverEnd->Send(replay->Bytes(replay->frames[nextReplayed]));
   }
   bool Started() const { return GameManager::Instance() && GameManager::Instance()->FirstServerTimestamp() != -1; }
   // Steps until the session's first snapshot, waiting out the server's HTTP asks; false if none came.
