@@ -198,9 +198,17 @@ double ThreadCpuMicros() {
 
 void Measure(benchmark::State& state, Battle& battle) {
   const uint64_t before = t2::bench::AllocationCount();
-  for (auto _ : state) battle.Frame();
+  // Frames that allocate at all: the events (a unit made, a kill announced) stand apart from the
+  // steady frames, which should allocate nothing.
+  int allocating = 0;
+  for (auto _ : state) {
+    const uint64_t frameStart = t2::bench::AllocationCount();
+    battle.Frame();
+    allocating += t2::bench::AllocationCount() != frameStart ? 1 : 0;
+  }
   state.counters["allocs/frame"] = benchmark::Counter(
       static_cast<double>(t2::bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocating frames"] = allocating;
   GameManager* session = GameManager::Instance();
   state.counters["presenters"] = static_cast<double>(session ? session->PresenterCount() : 0);
 }
