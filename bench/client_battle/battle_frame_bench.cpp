@@ -201,6 +201,7 @@ void Measure(benchmark::State& state, Battle& battle) {
   // Frames that allocate at all: the events (a unit made, a kill announced) stand apart from the
   // steady frames, which should allocate nothing.
   int allocating = 0;
+  const double cpuBefore = ThreadCpuMicros();
   for (auto _ : state) {
     const uint64_t frameStart = t2::bench::AllocationCount();
     battle.Frame();
@@ -209,6 +210,9 @@ void Measure(benchmark::State& state, Battle& battle) {
   state.counters["allocs/frame"] = benchmark::Counter(
       static_cast<double>(t2::bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
   state.counters["allocating frames"] = allocating;
+  // The benchmark's own CPU time is the process's, local-api threads included; this is the frame's.
+  state.counters["thread cpu us/frame"] =
+      (ThreadCpuMicros() - cpuBefore) / static_cast<double>(state.iterations());
   GameManager* session = GameManager::Instance();
   state.counters["presenters"] = static_cast<double>(session ? session->PresenterCount() : 0);
 }
