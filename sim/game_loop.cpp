@@ -86,6 +86,7 @@ GameLogic* GameLoop::CreateGameLogic(const std::optional<std::string>& gameId, i
   }
   Log::Info("game " + id + " created: mode " + std::to_string(gameMode) + ", map " + std::to_string(mapId) +
             ", players " + std::to_string(maxUserCount));
+  _gamesById.emplace(id, game.get());  // an earlier game with the id keeps it
   _gameLogics.push_back(std::move(game));
   return _gameLogics.back().get();
 }
@@ -171,7 +172,9 @@ void GameLoop::Update(int64_t timestamp) {
   for (auto it = _endedIdx.rbegin(); it != _endedIdx.rend(); ++it) {
     Log::Info("game " + _gameLogics[*it]->Id() + " removed");
     _gameLogics[*it]->Destroy();
+    std::unique_ptr<GameLogic> ended = std::move(_gameLogics[*it]);
     _gameLogics.erase(_gameLogics.begin() + static_cast<std::ptrdiff_t>(*it));
+    Unindex(*ended);
   }
   _endedIdx.clear();
 }
@@ -183,13 +186,24 @@ void GameLoop::DestroyUser(int peerKey, const std::string& gameId) {
 void GameLoop::Destroy() {
   for (auto& game : _gameLogics) game->Destroy();
   _gameLogics.clear();
+  _gamesById.clear();
 }
 
 GameLogic* GameLoop::FindGame(const std::string& gameId) const {
-  for (const auto& game : _gameLogics) {
-    if (game->Id() == gameId) return game.get();
+  auto it = _gamesById.find(gameId);
+  return it != _gamesById.end() ? it->second : nullptr;
+}
+
+void GameLoop::Unindex(const GameLogic& game) {
+  auto it = _gamesById.find(game.Id());
+  if (it == _gamesById.end() || it->second != &game) return;
+  _gamesById.erase(it);
+  for (const auto& other : _gameLogics) {
+    if (other->Id() == game.Id()) {
+      _gamesById.emplace(other->Id(), other.get());
+      return;
+    }
   }
-  return nullptr;
 }
 
 void GameLoop::SendResponse(int peerKey, IPacket& message) {

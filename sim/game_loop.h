@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "net/config.h"
@@ -69,11 +70,15 @@ class GameLoop final : public GameOutput {
   void HandleJoin(int peerKey, const std::string& gameId, ByteReader& reader);
   void HandlePing(int peerKey, ByteReader& reader);
   std::string NewGuid() const;
+  // Takes a removed game out of the id index; a later game with the same id takes its place.
+  void Unindex(const GameLogic& game);
 
   SEND_RESPONSE _sendResponse;
   SET_GAME_ID _setGameId;
   SET_IN_GAME _setInGame;
   std::vector<std::unique_ptr<GameLogic>> _gameLogics;
+  // The first game of each id, so that routing a message does not compare every game's id.
+  std::unordered_map<std::string, GameLogic*> _gamesById;
   std::vector<size_t> _endedIdx;
   std::unique_ptr<Messages> _msg;
   bool _allowCreateGame = false;

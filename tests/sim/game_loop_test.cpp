@@ -7,11 +7,18 @@
 #include "net/zorvo/game_info_data.h"
 #include "sim/battle_harness.h"
 #include "sim/game_logic.h"
+#include "sim/modes/io_game_mode.h"
 #include "sim/units/base_unit.h"
+#include "sim/units/vuk_user_unit.h"
 #include "sim/mission_builder.h"
 
 namespace battle {
 namespace {
+
+using zorvo::UID;
+constexpr uint8_t kDown = 1;
+constexpr uint8_t kUp = 2;
+constexpr uint8_t kTurretCannon = 4;
 
 class GameLoopRouting : public ::testing::Test {
  protected:
@@ -223,6 +230,38 @@ TEST(GameLoopInit, UnplayableConfigurationsAreNotStarted) {
   ASSERT_EQ(GameLoop::Instance().Games().size(), 1u);
   EXPECT_EQ(GameLoop::Instance().Games()[0]->Id(), "fine");
   EXPECT_TRUE(h.LoggedError("lacks spawn points"));
+}
+
+TEST(GameLoopRemoval, MessagesGoToTheFirstGameOfAnIdAndToTheNextOnceTheFirstIsRemoved) {
+  Harness h;
+  h.Init({Harness::Config(1, TestMaps::kNoBunkers, 4, Json(EmptyMission(zorvo::GAME_MISSION::KILL_TANK, -1, 1)), "twin"),
+          Harness::Config(1, TestMaps::kNoBunkers, 4, Json(EmptyMission()), "twin"),
+          Harness::Config(1, TestMaps::kNoBunkers, 4, Json(EmptyMission()), "other")});
+  h.Tick();
+  GameLoop& loop = GameLoop::Instance();
+  ASSERT_EQ(loop.Games().size(), 3u);
+  GameLogic* first = loop.Games()[0].get();
+  GameLogic* second = loop.Games()[1].get();
+  GameLogic* other = loop.Games()[2].get();
+  EXPECT_EQ(loop.FindGame("twin"), first);
+  EXPECT_EQ(loop.FindGame("other"), other);
+  EXPECT_EQ(loop.FindGame("none"), nullptr);
+  // The first game ends on a kill and is removed a while later.
+  static const std::vector<int32_t> userData{0, 0, 0};
+  const std::string a = "a", t = "t";
+  int attacker = first->CreateUnit(static_cast<uint16_t>(UID::U_Sherman), kDown, "Pa", 1, &a, &userData,
+                                   first->Acquire<VukUserUnit>(), -450, -450, 9000);
+  int target = first->CreateUnit(static_cast<uint16_t>(UID::G_Panzer4), kUp, "Pt", 1, &t, &userData,
+                                 first->Acquire<VukUserUnit>(), 450, 450, 9000);
+  first->EnqueueDamage(*first->GetUnitById(attacker), kTurretCannon, 2000, 1000, 0, 10, target, 0, 0, false, false);
+  h.Tick(10);
+  ASSERT_TRUE(first->GetGameMode().IsEnded());
+  h.Tick(static_cast<int>(IoGameMode::DESTROY_TIME / 100) + 5);
+  ASSERT_EQ(loop.Games().size(), 2u);
+  EXPECT_EQ(loop.FindGame("twin"), second);
+  EXPECT_EQ(loop.FindGame("other"), other);
+  h.Init({});
+  EXPECT_EQ(loop.FindGame("twin"), nullptr);
 }
 
 TEST(GameLoopInit, ReinitialisingDestroysTheReplacedGamesAndTheirTimers) {
