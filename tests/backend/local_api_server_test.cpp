@@ -60,6 +60,14 @@ class LocalApiTest : public ApiTest {
     EXPECT_TRUE(ack.Result);
     return ack.GameEnd.Id;
   }
+  // Starts stage 1-1 (rating 0 sent) with the current unit.
+  std::optional<StartStageAck> StartFirstStage() {
+    StartStageReq start;
+    start.Current = StageElement{1001001, 0};
+    start.Uid = Global::User.CurrentUid;
+    return Act<StartStageAck>(start);
+  }
+  int32_t FirstStageCost() { return server->State().Tables().StageBalanceTable.at(1001001).Cost.Count; }
   // Starts stage 1-1 and claims it with `matchId`, sending the rating it had before (0).
   std::optional<EndStageAck> PlayFirstStage(const std::string& matchId) {
     StartStageReq start;
@@ -308,13 +316,9 @@ TEST_F(LocalApiTest, EnergyRechargesBeforeAStageSpendsIt) {
     u.Storage[ItemType::Energy] = 0;
     u.Daily.Energy.LastUpdated = now - minutes(60);  // 12 points of recharge
   });
-  StartStageReq start;
-  start.Current = StageElement{1001001, 0};
-  start.Uid = Global::User.CurrentUid;
-  auto started = Act<StartStageAck>(start);
+  auto started = StartFirstStage();
   ASSERT_TRUE(started);
-  const int32_t cost = server->State().Tables().StageBalanceTable.at(1001001).Cost.Count;
-  EXPECT_EQ(started->StorageEnergy, 12 - cost);
+  EXPECT_EQ(started->StorageEnergy, 12 - FirstStageCost());
 }
 
 TEST_F(LocalApiTest, ASpendFromFullEnergyStartsTheRechargeThenInsteadOfRefillingAtOnce) {
@@ -323,12 +327,9 @@ TEST_F(LocalApiTest, ASpendFromFullEnergyStartsTheRechargeThenInsteadOfRefilling
     u.Storage[ItemType::Energy] = max;
     u.Daily.Energy.LastUpdated = now - std::chrono::hours(24);
   });
-  StartStageReq start;
-  start.Current = StageElement{1001001, 0};
-  start.Uid = Global::User.CurrentUid;
-  auto started = Act<StartStageAck>(start);
+  auto started = StartFirstStage();
   ASSERT_TRUE(started);
-  const int32_t cost = server->State().Tables().StageBalanceTable.at(1001001).Cost.Count;
+  const int32_t cost = FirstStageCost();
   ASSERT_GT(cost, 0);
   EXPECT_EQ(started->StorageEnergy, max - cost);
   const User record = Stored();
