@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <thread>
 
 #include "client/battle/game_manager.h"
@@ -130,6 +131,7 @@ TEST_F(WindowPlayTest, ClicksInTheLobbyStartASinglePlayerBattleAndTheScreenshotS
   engine::Camera* camera = engine::Camera::Main();
   ASSERT_NE(camera, nullptr);
   int drawn = 0, onScreen = 0;
+  std::string flat;  // the units that look undrawn, for the failure message
   for (int32_t id : GameManager::Instance()->PresenterIds()) {
     UnitController* unit = GameManager::Instance()->GetUnitCtrl(id);
     if (!unit || !unit->Shown()) continue;
@@ -143,10 +145,16 @@ TEST_F(WindowPlayTest, ClicksInTheLobbyStartASinglePlayerBattleAndTheScreenshotS
         const SDL_Color c = Pixel(frame.get(), x, y);
         ++near[(c.r & 0xF0u) << 16 | (c.g & 0xF0u) << 8 | (c.b & 0xF0u)];
       }
-    drawn += near.size() >= 3;
+    if (near.size() >= 3) {
+      ++drawn;
+    } else {
+      flat += " unit " + std::to_string(id) + " (kind " + std::to_string(unit->Uid()) + ", hp " +
+              std::to_string(unit->Hp()) + ", at " + std::to_string(ux) + "," + std::to_string(uy) + ", " +
+              std::to_string(near.size()) + " colours);";
+    }
   }
   EXPECT_GE(onScreen, 3);
-  EXPECT_GE(drawn, onScreen * 3 / 4) << drawn << " of " << onScreen << " units on screen look drawn";
+  EXPECT_GE(drawn, onScreen * 3 / 4) << drawn << " of " << onScreen << " units on screen look drawn;" << flat;
 
   // A battlefield, not a blank: several colours each cover a visible part of the window.
   std::map<uint32_t, int> counts;
