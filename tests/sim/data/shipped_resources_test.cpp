@@ -14,6 +14,7 @@
 #include "net/io_common.h"
 #include "sim/data/game_impl.h"
 #include "sim/data/map_loader.h"
+#include "sim/data/resource_path.h"
 #include "sim/data/stat_table.h"
 #include "sim/data/uid_extensions.h"
 
@@ -171,6 +172,7 @@ TEST(ShippedStatTest, EveryPlayerKindMayEquipAtLeastTwoWorkingSkills) {
 class ShippedMapTest : public testing::TestWithParam<int32_t> {
  protected:
   void SetUp() override {
+    Resources::SetRoot({});  // the shipped files, wherever an earlier test in this process pointed
     header_ = GameImpl::LoadHeader(GetParam());
     ASSERT_TRUE(header_.has_value());
     info_ = GameImpl::LoadMap(GetParam());
