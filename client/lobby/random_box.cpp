@@ -8,6 +8,7 @@
 #include "client/lobby/demo_tank.h"
 #include "client/lobby/go_instances.h"
 #include "client/lobby/lang.h"
+#include "client/lobby/particle_effects_library.h"
 #include "client/lobby/reward_window.h"
 #include "client/lobby/widgets.h"
 #include "client/lobby/windows/window_kit.h"
@@ -54,6 +55,7 @@ void RandomBox::OnClick() {
     if (PopupManager* pm = GoInstances::PopupManager()) pm->ShowToastMessage(Lang::Get("insufficient token"));
     return;
   }
+  window_kit::SpawnEffect(EffectId::MagicNovaBlue, Owner());
   StartRoutine(HttpRequest::Call(Helper::NewReq<ClaimTokenRewardReq>(),
                                  [this](TransportResult r, const std::string& body) { OnClaim(r, body); }));
 }

@@ -233,5 +233,27 @@ TEST_F(RewardWindowTest, AFullRandomBoxClaimsOnceAndListsTheDrawnRewards) {
     EXPECT_EQ(TextOf(*LobbyManager::Instance->TrailTarget(type)), N0(record.Storage.at(type))) << Name(type);
 }
 
+TEST_F(RewardWindowTest, ClaimingAFullBoxBurstsWhereTheBoxShowsAndTheBurstGoesAfterItsLifetime) {
+  engine::Object* box = Find("Canvas/RandomBox");
+  ASSERT_NE(box, nullptr);
+  box->Get<RandomBox>()->OnClick();  // too few tokens: no burst
+  EXPECT_TRUE(Effects(nullptr, "MagicNovaBlue").empty());
+
+  Change([](::User& u) { u.Storage[ItemType::Token] = StaticData::RandomBoxToken; });
+  box->Get<RandomBox>()->Refresh();
+  Frame();
+  ASSERT_TRUE(Press("Canvas/RandomBox/Button"));
+  const auto bursts = Effects(nullptr, "MagicNovaBlue");
+  ASSERT_EQ(bursts.size(), 1u);
+  const engine::ObjectRef burst = bursts[0]->Ref();
+  const engine::Vec3 at = LobbyManager::ShownAt(*box);
+  EXPECT_NEAR(bursts[0]->Position().x, at.x, 0.01);
+  EXPECT_NEAR(bursts[0]->Position().y, at.y, 0.01);
+  ASSERT_TRUE(FramesUntil([&] { return Find(POPUP) != nullptr; }));
+  Seconds(ParticleEffectsLibrary::GlobalAccess->ParticleEffectLifetimes.at(static_cast<size_t>(EffectId::MagicNovaBlue)) +
+          0.1);
+  EXPECT_FALSE(burst.Get()) << "the burst outlives its lifetime";
+}
+
 }  // namespace
 }  // namespace t2::test
