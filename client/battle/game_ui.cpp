@@ -356,11 +356,14 @@ void GameUI::SetError(const std::string& errorMsg) {
 }
 
 void GameUI::InvokeSkillCircle(int skillIdx, float duration) {
-  const auto& circle = skillIdx == 1 ? _skillCircle1 : _skillCircle2;
-  if (circle) StartRoutine(SkillCircle(circle, duration));
+  const int index = skillIdx == 1 ? 0 : 1;
+  if (!(index == 0 ? _skillCircle1 : _skillCircle2)) return;
+  ++_circleRuns[index];
+  StartRoutine(SkillCircle(index, duration));
 }
 
-t2::engine::Routine GameUI::SkillCircle(t2::engine::Handle<Image> circle, float duration) {
+t2::engine::Routine GameUI::SkillCircle(int index, float duration) {
+  const t2::engine::Handle<Image> circle = index == 0 ? _skillCircle1 : _skillCircle2;
   const double end = Now() + duration;
   if (Image* image = circle.Get()) {
     image->SetEnabled(true);
@@ -371,8 +374,11 @@ t2::engine::Routine GameUI::SkillCircle(t2::engine::Handle<Image> circle, float 
     if (!image) co_return;
     const double now = Now();
     if (now >= end) {
-      image->fillAmount = 0;
-      image->SetEnabled(false);
+      // A later run still counting down keeps the circle.
+      if (--_circleRuns[index] == 0) {
+        image->fillAmount = 0;
+        image->SetEnabled(false);
+      }
       co_return;
     }
     image->fillAmount = duration > 0 ? std::clamp(static_cast<float>((end - now) / duration), 0.0f, 1.0f) : 0;

@@ -98,12 +98,14 @@ class GameUI : public SceneSingleton<GameUI> {
   void SetPulsed(const char* panel, const char* textPath, const std::string& text);
   void RefreshKillLog();
   void OpenWindow(const char* name);
-  t2::engine::Routine SkillCircle(t2::engine::Handle<t2::engine::Image> circle, float duration);
+  t2::engine::Routine SkillCircle(int index, float duration);
 
   std::vector<KillLog> _killLogs;
   std::vector<t2::engine::ObjectRef> _killLogObjs;
   std::vector<t2::engine::Handle<t2::engine::Text>> _attackerNames, _deadNames, _ranks, _names, _scores;
   t2::engine::Handle<t2::engine::Image> _skillCircle1, _skillCircle2;
+  // Runs in progress per circle: only the last one to end switches its circle off.
+  int _circleRuns[2] = {0, 0};
   ioengine::EndRequest _endReq;
   std::string _openedWindow;
   std::string _errorMessage;

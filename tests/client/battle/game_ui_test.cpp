@@ -120,6 +120,23 @@ TEST_F(GameUITest, SkillCircleRunsDownOverItsDuration) {
   EXPECT_TRUE(other->Enabled());
 }
 
+// The earlier run ending must not switch off the circle that the later run still counts down.
+TEST_F(GameUITest, ASecondRunOnACircleStaysShownUntilItsOwnEnd) {
+  auto* circle = Find("Canvas/GameUI/SkillCircle1")->Get<t2::engine::Image>();
+  Hud()->InvokeSkillCircle(1, 2);
+  StepSeconds(1);
+  Hud()->InvokeSkillCircle(1, 4);  // ends at 5 s, after the first run's 2 s
+  StepSeconds(1.5);
+  EXPECT_TRUE(circle->Enabled());
+  EXPECT_NEAR(circle->fillAmount, 2.5f / 4, 0.02f);
+  StepSeconds(2);
+  EXPECT_TRUE(circle->Enabled());
+  EXPECT_NEAR(circle->fillAmount, 0.5f / 4, 0.02f);
+  StepSeconds(1);
+  EXPECT_FALSE(circle->Enabled());
+  EXPECT_FLOAT_EQ(circle->fillAmount, 0);
+}
+
 TEST_F(GameUITest, GameEndOpensTheResultWindowStoresTheRecordAndLogsOnlyTheUsersTag) {
   zorvo::UserStat s;
   s.userId = "secret-user-key";
