@@ -23,6 +23,9 @@ IoServer::IoServer() : IoServer(std::make_unique<UniqueInt>()) {}
 
 IoServer::IoServer(std::unique_ptr<UniqueInt> keys)
     : _uniqueInt(std::move(keys)), _ms(std::span<uint8_t>(_buf)), _writer(_ms) {
+  // The server's shutdown empties the game loop: a server kept in a static must find the loop
+  // still there at exit, so the loop is made first and so destroyed last.
+  GameLoop::Instance();
   _instance = this;
   if (Config::server.enable_status_report) _statusReporter = std::make_unique<StatusReporter>();
 }
