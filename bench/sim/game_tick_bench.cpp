@@ -3,35 +3,14 @@
 // counted apart from quiet ticks (nothing sent but snapshots).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
+#include "alloc_counter.h"
 #include "tests/sim/bot_fight.h"
 
 namespace {
 
-std::atomic<uint64_t> g_allocations{0};
-
-}  // namespace
-
-// Counting replacements of the global allocation functions. GCC cannot see that these
-// deletes pair with the malloc of this very operator new, so its pairing check is off here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
-namespace {
-
-uint64_t Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+uint64_t Allocations() { return t2::bench::AllocationCount(); }
 
 // Time and allocations of one class of ticks.
 struct Tally {

@@ -1,34 +1,16 @@
-// Warmed ticks of a small running battle allocate nothing. This program replaces the global
-// allocation functions to count every allocation, so it runs apart from every other test.
+// Warmed ticks of a small running battle allocate nothing. This program links the counting
+// replacement of the global allocation functions, so it runs apart from every other test.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <sstream>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "tests/sim/bot_fight.h"
 
 namespace {
-std::atomic<uint64_t> g_allocations{0};
-uint64_t Allocations() { return g_allocations.load(std::memory_order_relaxed); }
-}  // namespace
-
-// GCC cannot see that these deletes pair with the malloc of this very operator new.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
-namespace {
+uint64_t Allocations() { return t2::bench::AllocationCount(); }
 
 struct Offence {
   int tick;
