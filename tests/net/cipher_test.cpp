@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,40 @@ TEST(CipherTest, RangesLongerThanAFrameScrambleAsTheReferenceDoes) {
       expected = ReferenceScramble(seed, expected);
       Cipher::EncRef(seed, bytes, 3, n);
       ASSERT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin() + 3)) << "n=" << n << " seed=" << seed;
+    }
+  }
+}
+
+// The shuffle and its inverse as the plain swap per byte, for comparison with the fast forms
+// (seeds not negative; the table repeats every 255 seeds).
+void ReferenceShuffle(int32_t s, uint8_t* b, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) std::swap(b[i], b[Cipher::Get(s % 255 + i) % n]);
+}
+void ReferenceUnshuffle(int32_t s, uint8_t* b, int32_t n) {
+  for (int32_t i = n; i-- > 0;) std::swap(b[i], b[Cipher::Get(s % 255 + i) % n]);
+}
+
+TEST(CipherTest, ShuffleAndUnshuffleMatchThePlainSwapsForRandomKeysAndLengths) {
+  std::mt19937 random(20261226);
+  std::vector<int32_t> lengths = {0,   1,   2,   3,   127, 254,  255,  256,  257,  258,  300,
+                                  509, 510, 511, 512, 513, 766,  767,  1155, 2047, 2048, 2049,
+                                  2303, 2304, 4099, 70001};
+  for (int extra = 0; extra < 40; ++extra) lengths.push_back(std::uniform_int_distribution<int32_t>(1, 5000)(random));
+  for (int32_t n : lengths) {
+    std::vector<int32_t> seeds = {0, 1, 254, 255, 2147483647};
+    for (int extra = 0; extra < 6; ++extra) seeds.push_back(std::uniform_int_distribution<int32_t>(0, 2147483647)(random));
+    for (int32_t seed : seeds) {
+      const auto offset = static_cast<int32_t>(random() % 8);
+      std::vector<uint8_t> bytes(static_cast<size_t>(n + offset + 5));
+      for (auto& byte : bytes) byte = static_cast<uint8_t>(random());
+      for (auto step : {std::pair{&Cipher::Shuffle, &ReferenceShuffle}, std::pair{&Cipher::Unshuffle, &ReferenceUnshuffle}}) {
+        std::vector<uint8_t> expected = bytes;
+        step.second(seed, expected.data() + offset, n);
+        std::vector<uint8_t> actual = bytes;
+        step.first(seed, actual, offset, n);
+        ASSERT_EQ(actual, expected) << "n=" << n << " seed=" << seed << " offset=" << offset
+                                    << (step.first == &Cipher::Shuffle ? " shuffle" : " unshuffle");
+      }
     }
   }
 }
