@@ -107,4 +107,82 @@ TEST_F(PollerTest, DescriptorsAbove1023AreSafe) {
   EXPECT_EQ(calls_, std::vector<std::string>{"high"});
 }
 
+
+// The socket's descriptor moved to the lowest free number from `atLeast` up, the old one closed.
+std::unique_ptr<TcpSocket> MovedTo(TcpSocket& soc, int atLeast) {
+  const int fd = fcntl(soc.Soc(), F_DUPFD_CLOEXEC, atLeast);
+  if (fd < 0) return nullptr;
+  soc.Close();
+  return std::make_unique<TcpSocket>(fd);
+}
+
+TEST_F(PollerTest, AReadySocketRemovedAndClosedByAnEarlierHandlerIsNotCalledNorIsItsSuccessorOnTheSameNumber) {
+  auto x = Readable();
+  auto a = Readable();
+  auto b = Readable();
+  std::unique_ptr<TcpSocket> old = MovedTo(*a.server, 900);
+  ASSERT_NE(old, nullptr);
+  const int number = old->Soc();
+  std::unique_ptr<TcpSocket> successor;
+  poller_.Add(x.server.get(), [&] {
+    calls_.push_back("x");
+    poller_.Remove(x.server.get());
+    poller_.Remove(old.get());
+    old.reset();
+    successor = MovedTo(*b.server, number);
+    ASSERT_NE(successor, nullptr);
+    ASSERT_EQ(successor->Soc(), number);
+    poller_.Add(successor.get(), [&] { calls_.push_back("successor"); });
+  });
+  poller_.Add(old.get(), [&] { calls_.push_back("old"); });
+  poller_.Wait(1000);
+  EXPECT_EQ(calls_, std::vector<std::string>{"x"});
+  poller_.Wait(1000);
+  EXPECT_EQ(calls_, (std::vector<std::string>{"x", "successor"}));
+  EXPECT_EQ(poller_.Count(), 1u);
+}
+
+TEST_F(PollerTest, ASocketRemovedAndAddedAgainUnderTheSameNumberIsReportedToItsNewHandlerOnly) {
+  auto p = Readable();
+  poller_.Add(p.server.get(), [&] { calls_.push_back("first"); });
+  poller_.Remove(p.server.get());
+  EXPECT_FALSE(poller_.Contains(p.server.get()));
+  poller_.Wait(10);
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_TRUE(poller_.Add(p.server.get(), [&] { calls_.push_back("second"); }));
+  poller_.Wait(1000);
+  EXPECT_EQ(calls_, std::vector<std::string>{"second"});
+}
+
+TEST_F(PollerTest, ASocketLeftUnreadIsReportedAgainOnEveryWait) {
+  auto p = Readable();
+  poller_.Add(p.server.get(), [&] { calls_.push_back("p"); });
+  for (int i = 0; i < 3; ++i) poller_.Wait(1000);
+  EXPECT_EQ(calls_, (std::vector<std::string>{"p", "p", "p"}));
+  uint8_t buf[8];
+  EXPECT_EQ(p.server->Recv(buf, 0), 1);
+  poller_.Wait(10);
+  EXPECT_EQ(calls_.size(), 3u);
+}
+
+TEST_F(PollerTest, ManyReadySocketsAreAllCalledInOneWaitInRegistrationOrder) {
+  constexpr int kPairs = 200;
+  std::vector<nettest::Pair> pairs;
+  for (int i = 0; i < kPairs; ++i) {
+    pairs.push_back(nettest::Connected(*listener_));
+    ASSERT_NE(pairs.back().server, nullptr);
+  }
+  // Registered in an order unlike both creation and readiness.
+  std::vector<int> order;
+  for (int i = 0; i < kPairs; ++i) order.push_back((i * 37) % kPairs);
+  std::vector<int> called;
+  for (int i : order) poller_.Add(pairs[static_cast<size_t>(i)].server.get(), [&called, i] { called.push_back(i); });
+  const uint8_t byte = 1;
+  for (int i = kPairs; i-- > 0;) pairs[static_cast<size_t>(i)].client->Send({&byte, 1});
+  for (auto& p : pairs) ASSERT_TRUE(WaitFor([&] { return p.server->PollRecv(); }));
+  poller_.Wait(1000);
+  EXPECT_EQ(called, order);
+  EXPECT_EQ(poller_.Count(), static_cast<size_t>(kPairs));
+}
+
 }  // namespace
