@@ -253,9 +253,13 @@ int32_t TcpSocket::Recv(std::span<uint8_t> buf, int32_t offset) {
   size_t total = 0;
   size_t at = static_cast<size_t>(offset);
   while (at + total < buf.size()) {
-    const ssize_t n = ::recv(fd, buf.data() + at + total, buf.size() - at - total, MSG_DONTWAIT);
+    const size_t room = buf.size() - at - total;
+    const ssize_t n = ::recv(fd, buf.data() + at + total, room, MSG_DONTWAIT);
     if (n > 0) {
       total += static_cast<size_t>(n);
+      // A short read emptied the queue: asking again would only hear EAGAIN (or the close,
+      // which the next wait reports just as well).
+      if (static_cast<size_t>(n) < room) break;
       continue;
     }
     if (n == 0) {

@@ -34,8 +34,9 @@ class TcpSocket : public ISocket {
   int32_t Flush();
   // The raw loop: sends until done or the socket would block; the bytes sent, or -1.
   int32_t SendNonblock(std::span<const uint8_t> buf, size_t offset, size_t size);
-  // Reads until the buffer is full or nothing more is ready. Bytes read before the peer's
-  // close or an error are returned first; the close (0) or error (-1) comes with the next call.
+  // Reads until the buffer is full or nothing more is ready (a short read ends it). Bytes read
+  // before the peer's close or an error are returned first; the close (0) or error (-1) comes
+  // with a later call.
   int32_t Recv(std::span<uint8_t> buf, int32_t offset) override;
   bool PollRecv() override;
   void Close() override;
