@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <exception>
 
 #include "core/util.h"
@@ -14,6 +15,16 @@
 #include "server/status_reporter.h"
 #include "sim/game_logic.h"
 #include "sim/game_loop.h"
+
+namespace {
+
+int64_t ThreadCpuMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return int64_t{ts.tv_sec} * 1000000 + ts.tv_nsec / 1000;
+}
+
+}  // namespace
 
 IoServer* IoServer::_instance = nullptr;
 
@@ -79,16 +90,20 @@ void IoServer::Poll(int32_t timeoutMsec) {
 void IoServer::Tick(int64_t now) {
   if (!_peers.empty()) {
     try {
+      const bool timed = Log::CheckLevel(Log::LEVEL_DEBUG);
       const auto start = std::chrono::steady_clock::now();
+      const int64_t cpuStart = timed ? ThreadCpuMicros() : 0;
       _batching = true;
       GameLoop::Instance().Update(now);
       FlushQueued();
-      if (Log::CheckLevel(Log::LEVEL_DEBUG)) {
-        // Read by the load benchmark (bench/server).
+      if (timed) {
+        // Read by the load benchmark (bench/server): the wall time, and the thread's own CPU
+        // time, which other processes on a shared core do not inflate.
         const auto us =
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
         Log::Debug("tick " + std::to_string(us) + " us, games " + std::to_string(GameLoop::Instance().Games().size()) +
-                   ", peers " + std::to_string(_peers.size()));
+                   ", peers " + std::to_string(_peers.size()) + ", cpu " + std::to_string(ThreadCpuMicros() - cpuStart) +
+                   " us");
       }
     } catch (const std::exception& e) {
       // One failing tick must not take the other games down with it.
@@ -141,7 +156,7 @@ std::unique_ptr<IoPeer> IoServer::NewPeer(std::unique_ptr<TcpSocket> socket) {
 void IoServer::AddClient(std::unique_ptr<IoPeer> peer) {
   IoPeer* raw = peer.get();
   _poller.Add(&raw->Soc(), [raw] { raw->OnRead(); });
-  _peerByKey[raw->PeerKey()] = raw;
+  _peerByKey.Set(raw->PeerKey(), raw);
   _peers.push_back(std::move(peer));
 }
 
@@ -154,7 +169,7 @@ void IoServer::RemoveClient(IoPeer& peer) {
 }
 
 void IoServer::DeleteClient(IoPeer& peer) {
-  _peerByKey.erase(peer.PeerKey());
+  _peerByKey.Erase(peer.PeerKey());
   _uniqueInt->Release(peer.PeerKey());
 }
 
@@ -169,10 +184,7 @@ void IoServer::ClosePending() {
   }
 }
 
-IoPeer* IoServer::FindPeer(int32_t peerKey) const {
-  auto it = _peerByKey.find(peerKey);
-  return it == _peerByKey.end() ? nullptr : it->second;
-}
+IoPeer* IoServer::FindPeer(int32_t peerKey) const { return _peerByKey.Find(peerKey); }
 
 void IoServer::SendResponse(int32_t peerKey, IPacket& message) {
   int32_t size = 0;
@@ -188,16 +200,14 @@ void IoServer::SendResponse(int32_t peerKey, IPacket& message) {
   if (!_batching) {
     peer->SendResponse(frame);
   } else if (peer->QueueResponse(frame)) {
-    _queuedPeers.push_back(peerKey);
+    _queuedPeers.push_back(peer);
   }
 }
 
 void IoServer::FlushQueued() {
   _batching = false;
   // A failed flush only marks its peer for closing, so the list stays as it is meanwhile.
-  for (int32_t key : _queuedPeers) {
-    if (IoPeer* peer = FindPeer(key)) peer->Flush();
-  }
+  for (IoPeer* peer : _queuedPeers) peer->Flush();
   _queuedPeers.clear();
 }
 

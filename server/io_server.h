@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "net/byte_stream.h"
@@ -16,6 +15,7 @@
 #include "net/tcp_socket.h"
 #include "net/unique_int.h"
 #include "server/peer_owner.h"
+#include "server/peer_table.h"
 
 class IoPeer;
 class IPacket;
@@ -90,7 +90,7 @@ class IoServer final : public PeerOwner {
   TcpSocket _svrSoc;
   Poller _poller;
   std::vector<std::unique_ptr<IoPeer>> _peers;
-  std::unordered_map<int32_t, IoPeer*> _peerByKey;
+  PeerTable _peerByKey;
   // Peers that left during the current handler; freed once it has returned.
   std::vector<std::unique_ptr<IoPeer>> _left;
   std::vector<int32_t> _closePending;
@@ -103,5 +103,6 @@ class IoServer final : public PeerOwner {
   bool _shutDown = false;
   // While the games update, frames wait per peer and leave together at the end of the tick.
   bool _batching = false;
-  std::vector<int32_t> _queuedPeers;
+  // Peers that left meanwhile stay alive (in _left) until the tick is over.
+  std::vector<IoPeer*> _queuedPeers;
 };

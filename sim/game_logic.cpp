@@ -257,8 +257,9 @@ void GameLogic::SendGameResponseAll() {
     _units[i]->PassActions(_scratchActions);
   }
   for (const auto& [peerKey, unitId] : _peerKeyIdMap) {
-    BaseUnit* own = GetUnitByPeer(peerKey);
-    res.seq = own != nullptr ? own->Seq() : 0;
+    // GetUnitByPeer without finding the peer again.
+    const BaseUnit* own = GetUnitById(unitId);
+    res.seq = own != nullptr && own->PeerKey() == peerKey ? own->Seq() : 0;
     _output.SendResponse(peerKey, res);
   }
 }
