@@ -8,6 +8,10 @@ seconds per game-second and memory per game, and the largest G whose p99 tick st
 under 50 ms.
 
   bench/server/load.py [--build DIR] [--games 1,10,50,100] [--warmup S] [--seconds S] [--core N]
+                       [--bot-cores LIST] [--perf DIR]
+
+--bot-cores pins the bots (a taskset list such as 4-7); --perf records the server's profile
+over the measured window into DIR/perf-G.data.
 """
 import argparse
 import json
@@ -21,7 +25,7 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-TICK = re.compile(r": tick (\d+) us, games (\d+), peers (\d+)")
+TICK = re.compile(r": tick (\d+) us, games (\d+), peers (\d+)(?:, cpu (\d+) us)?")
 CLK = os.sysconf("SC_CLK_TCK")
 
 
@@ -63,7 +67,7 @@ def percentile(values, p):
     return values[min(len(values) - 1, int(round(p * (len(values) - 1))))]
 
 
-def run(build, games, warmup, seconds, core, work):
+def run(build, games, warmup, seconds, core, work, bot_cores=None, perf_dir=None):
     bots = 4 * games
     api_log = os.path.join(work, "api-%d.log" % games)
     players = []
@@ -93,23 +97,37 @@ def run(build, games, warmup, seconds, core, work):
     ids = re.findall(r"game ([0-9a-f-]{36}) created", open(server_log).read())
 
     bots_log = os.path.join(work, "bots-%d.log" % games)
-    bot_proc = subprocess.Popen([os.path.join(build, "tools/bots/bots"), "--port", str(port), "--count", str(bots),
+    pin = ["taskset", "-c", bot_cores] if bot_cores else []
+    bot_proc = subprocess.Popen(pin + [os.path.join(build, "tools/bots/bots"), "--port", str(port), "--count", str(bots),
                                  "--per-game", "4", "--user-prefix", "load", "--game-ids", ",".join(ids),
                                  "--duration", str(int(warmup + seconds + 5))],
                                 stdout=open(bots_log, "w"), stderr=subprocess.STDOUT)
     time.sleep(warmup)
     offset = os.path.getsize(server_log)
+    perf = None
+    if perf_dir:
+        perf = subprocess.Popen(["perf", "record", "-g", "-q", "-p", str(server.pid), "-o",
+                                 os.path.join(perf_dir, "perf-%d.data" % games)],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     cpu0, t0 = cpu_seconds(server.pid), time.time()
+    bots0 = cpu_seconds(bot_proc.pid)
     time.sleep(seconds)
     cpu1, t1 = cpu_seconds(server.pid), time.time()
+    bots1 = cpu_seconds(bot_proc.pid)
+    if perf:
+        perf.send_signal(signal.SIGINT)
+        perf.wait(timeout=60)
     rss = rss_mb(server.pid)
     with open(server_log, errors="replace") as f:
         f.seek(offset)
         text = f.read()
     ticks = []
+    cpus = []
     for m in TICK.finditer(text):
         if int(m.group(3)) >= bots:
             ticks.append(int(m.group(1)) / 1000.0)
+            if m.group(4):
+                cpus.append(int(m.group(4)) / 1000.0)
 
     bot_proc.send_signal(signal.SIGTERM)
     bot_proc.wait(timeout=30)
@@ -121,7 +139,9 @@ def run(build, games, warmup, seconds, core, work):
     return {
         "games": games, "ticks": len(ticks),
         "median": percentile(ticks, 0.5), "p99": percentile(ticks, 0.99),
+        "cpu_median": percentile(cpus, 0.5), "cpu_p99": percentile(cpus, 0.99),
         "cpu": (cpu1 - cpu0) / ((t1 - t0) * games), "rss": rss,
+        "server_cores": (cpu1 - cpu0) / (t1 - t0), "bot_cores": (bots1 - bots0) / (t1 - t0),
         "played": played.group(0) if played else "bots did not finish",
     }
 
@@ -133,22 +153,26 @@ def main():
     ap.add_argument("--warmup", type=float, default=5)
     ap.add_argument("--seconds", type=float, default=20)
     ap.add_argument("--core", type=int, default=1)
+    ap.add_argument("--bot-cores", default=None)
+    ap.add_argument("--perf", default=None)
     args = ap.parse_args()
     work = tempfile.mkdtemp(prefix="t2-load-")
-    rows = [run(args.build, int(g), args.warmup, args.seconds, args.core, work) for g in args.games.split(",")]
-    print("| G | ticks | loop tick median ms | loop tick p99 ms | per game median ms | per game p99 ms "
-          "| CPU s per game-s | RSS MB | MB per game over G=1 | bots |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
+    rows = [run(args.build, int(g), args.warmup, args.seconds, args.core, work, args.bot_cores, args.perf)
+            for g in args.games.split(",")]
+    print("| G | ticks | loop tick median ms | loop tick p99 ms | tick CPU median ms | tick CPU p99 ms "
+          "| per game median ms | per game p99 ms "
+          "| CPU s per game-s | server cores | bot cores | RSS MB | MB per game over G=1 | bots |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     base = next((r for r in rows if r["games"] == 1), None)
     for r in rows:
         g = r["games"]
         extra = "%.2f" % ((r["rss"] - base["rss"]) / (g - 1)) if base and g > 1 else "-"
-        print("| %d | %d | %.2f | %.2f | %.3f | %.3f | %.4f | %.1f | %s | %s |" % (
-            g, r["ticks"], r["median"], r["p99"], r["median"] / g, r["p99"] / g, r["cpu"], r["rss"],
-            extra, r["played"]))
+        print("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.3f | %.3f | %.4f | %.2f | %.2f | %.1f | %s | %s |" % (
+            g, r["ticks"], r["median"], r["p99"], r["cpu_median"], r["cpu_p99"], r["median"] / g, r["p99"] / g, r["cpu"], r["server_cores"],
+            r["bot_cores"], r["rss"], extra, r["played"]))
     ok = [r["games"] for r in rows if r["ticks"] > 0 and r["p99"] < 50.0]
     print("largest G with the loop's p99 tick under 50 ms on one core: %s" % (max(ok) if ok else "none"))
-    print("logs: %s" % work)
+    print("logs: %s; load average %s" % (work, " ".join(open("/proc/loadavg").read().split()[:3])))
 
 
 if __name__ == "__main__":
