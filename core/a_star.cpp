@@ -1,8 +1,12 @@
 #include "core/a_star.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <stdexcept>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/tile_map.h"
 
@@ -14,72 +18,120 @@ void AStar::Init(const TileMap& tileMap) {
   _stride = _arrY + 2;
   size_t cells = static_cast<size_t>(_arrX + 2) * static_cast<size_t>(_stride);
   _cells.assign(cells, Cell{});
+  MarkBorder();
   _onOpenList = 0;
   _onClosedList = 0;
-  _open.assign(cells, Open{});
+  _open.assign(cells + kScanBlock, kBeyond);
   _openCount = 0;
   _expanded = 0;
 }
 
 void AStar::Clear() {
   std::fill(_cells.begin(), _cells.end(), Cell{});
+  MarkBorder();
   _openCount = 0;
+}
+
+void AStar::MarkBorder() {
+  const auto stride = static_cast<size_t>(_stride);
+  const size_t last = _cells.size() - stride;
+  for (size_t y = 0; y < stride; ++y) {
+    _cells[y].free = kBorder;
+    _cells[last + y].free = kBorder;
+  }
+  for (size_t x = stride; x < last; x += stride) {
+    _cells[x].free = kBorder;
+    _cells[x + stride - 1].free = kBorder;
+  }
 }
 
 void AStar::NextMarkers() {
   if (_onClosedList > 1000000) {
     // The footprint stamps share the markers' numbers, so they restart with them.
     std::fill(_cells.begin(), _cells.end(), Cell{});
+    MarkBorder();
     _onClosedList = 0;
   }
   _onOpenList = _onClosedList + 1;
   _onClosedList = _onClosedList + 2;
 }
 
-// The first (and only) index holding the cell, as the heap's scanning Find gives it.
+// The first (and only) index holding the cell, as the heap's scanning Find gives it. Eight
+// entries are compared at a time; slots past the count may hold stale cells, but the live
+// entry comes first.
 int32_t AStar::FindOpen(int32_t cell) const {
-  for (int32_t i = 0; i < _openCount; ++i) {
-    if (_open[static_cast<size_t>(i)].cell == cell) return i;
+  const Open* heap = _open.data();
+#if defined(__SSE2__)
+  const __m128i want = _mm_set1_epi32(cell);
+  for (int32_t i = 0; i < _openCount; i += kScanBlock) {
+    const auto* block = reinterpret_cast<const __m128i*>(heap + i);
+    // Each entry is two 32-bit lanes, the cell in the lower one.
+    __m128i lo = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(block), want),
+                                 _mm_cmpeq_epi32(_mm_loadu_si128(block + 1), want));
+    __m128i hi = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(block + 2), want),
+                                 _mm_cmpeq_epi32(_mm_loadu_si128(block + 3), want));
+    auto hits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi))) & 0x5555u;
+    if (hits != 0) return i + std::countr_zero(hits) / 2;
   }
+#else
+  for (int32_t i = 0; i < _openCount; ++i) {
+    if (CellOfOpen(heap[i]) == cell) return i;
+  }
+#endif
   return -1;
 }
 
 [[gnu::always_inline]] inline void AStar::PlaceUp(int32_t idx, Open moving) {
-  while (idx > 0) {
-    int32_t parent = (idx - 1) >> 1;  // idx > 0
-    Open up = _open[static_cast<size_t>(parent)];
-    if (up.f <= moving.f) break;
-    Put(idx, up);
-    idx = parent;
+  Open* heap = _open.data();
+  const uint32_t cost = CostOf(moving);
+  auto i = static_cast<size_t>(idx);
+  while (i > 0) {
+    size_t parent = (i - 1) >> 1;
+    Open up = heap[parent];
+    if (CostOf(up) <= cost) break;
+    heap[i] = up;
+    i = parent;
   }
-  Put(idx, moving);
+  heap[i] = moving;
 }
 
+// The slot after the last entry holds kBeyond, so a missing right child is never the smaller.
 [[gnu::always_inline]] inline void AStar::PlaceDown(int32_t idx, Open moving) {
+  Open* heap = _open.data();
+  const uint32_t cost = CostOf(moving);
+  const auto count = static_cast<size_t>(_openCount);
+  auto i = static_cast<size_t>(idx);
   for (;;) {
-    int32_t child = 2 * idx + 1;
-    if (child >= _openCount) break;
-    int32_t right = child + 1;
-    if (right < _openCount && _open[static_cast<size_t>(right)].f < _open[static_cast<size_t>(child)].f) child = right;
-    Open down = _open[static_cast<size_t>(child)];
-    if (down.f >= moving.f) break;
-    Put(idx, down);
-    idx = child;
+    size_t child = 2 * i + 1;
+    if (child >= count) break;
+    Open down = heap[child];
+    Open right = heap[child + 1];
+    if (CostOf(right) < CostOf(down)) {
+      down = right;
+      ++child;
+    }
+    if (CostOf(down) >= cost) break;
+    heap[i] = down;
+    i = child;
   }
-  Put(idx, moving);
+  heap[i] = moving;
 }
 
-inline void AStar::OpenAdd(Open entry) { PlaceUp(_openCount++, entry); }
+inline void AStar::OpenAdd(Open entry) {
+  _open[static_cast<size_t>(_openCount) + 1] = kBeyond;
+  PlaceUp(_openCount++, entry);
+}
 
 inline AStar::Open AStar::OpenRemove() {
   Open top = _open[0];
   Open last = _open[static_cast<size_t>(--_openCount)];
+  _open[static_cast<size_t>(_openCount)] = kBeyond;
   if (_openCount > 0) PlaceDown(0, last);
   return top;
 }
 
 inline void AStar::OpenReplace(Open update, int32_t idx) {
-  int32_t order = static_cast<int32_t>(_open[static_cast<size_t>(idx)].f) - static_cast<int32_t>(update.f);
+  int32_t order = static_cast<int32_t>(CostOf(_open[static_cast<size_t>(idx)])) - static_cast<int32_t>(CostOf(update));
   Put(idx, update);
   if (order < 0) {
     PlaceDown(idx, update);
@@ -91,8 +143,9 @@ inline void AStar::OpenReplace(Open update, int32_t idx) {
 [[gnu::always_inline]] inline bool AStar::Free(int32_t x, int32_t y, int32_t cell) {
   Cell& c = _cells[static_cast<size_t>(cell)];
   if (c.free == _onOpenList) return true;
-  if (c.free == -_onOpenList) return false;
-  bool free = _tileMap->IsEmpty(x, y, _size, _obstacleMask);
+  // The current fail marker or kBorder; older fail markers are above both.
+  if (c.free <= -_onOpenList) return false;
+  bool free = _tileMap->IsEmptyInGrid(x, y, _size, _obstacleMask);
   c.free = free ? _onOpenList : -_onOpenList;
   return free;
 }
@@ -156,12 +209,12 @@ int32_t AStar::Search(const Tile& start, const Tile& target, int32_t size, int32
   s.g = 0;
   s.h = 0;
   s.parent = -1;
-  OpenAdd(Open{startCell, 0});
+  OpenAdd(MakeOpen(startCell, 0));
   const Cell& t = _cells[static_cast<size_t>(CellOf(_targetX, _targetY))];
   int32_t cur = -1;
   while (t.which != _onOpenList) {
     if (_openCount == 0) return -1;
-    cur = OpenRemove().cell;
+    cur = CellOfOpen(OpenRemove());
     _cells[static_cast<size_t>(cur)].which = _onClosedList;
     ++_expanded;
     Expand(cur);
@@ -177,7 +230,7 @@ template <int32_t DX, int32_t DY>
   if (nb.which == _onClosedList) return;
   const int32_t x = cx + DX;
   const int32_t y = cy + DY;
-  // Border cells fail the footprint test, which stands in for the bounds test.
+  // Border cells always fail the footprint test, which stands in for the bounds test.
   if (!Free(x, y, cell)) return;
   // No corner cutting: both cells sharing the corner must pass too.
   if (diagonal && !(Free(x, cy, cur + DX * _stride) && Free(cx, y, cur + DY))) return;
@@ -186,14 +239,14 @@ template <int32_t DX, int32_t DY>
     if (g < nb.g) {
       nb.g = g;
       nb.parent = cur;
-      OpenReplace(Open{cell, static_cast<uint16_t>(g + nb.h)}, FindOpen(cell));
+      OpenReplace(MakeOpen(cell, static_cast<uint16_t>(g + nb.h)), FindOpen(cell));
     }
   } else {
     nb.h = static_cast<uint16_t>(10 * (std::abs(x - _targetX) + std::abs(y - _targetY)));
     nb.g = g;
     nb.parent = cur;
     nb.which = _onOpenList;
-    OpenAdd(Open{cell, static_cast<uint16_t>(g + nb.h)});
+    OpenAdd(MakeOpen(cell, static_cast<uint16_t>(g + nb.h)));
   }
 }
 

@@ -54,17 +54,25 @@ class AStar {
     uint16_t g = 0;
     uint16_t h = 0;
   };
-  // An open-list entry: the cell and its total cost at the time it was set. The open list
-  // is a binary min-heap on f with exactly the sift rules of BinaryHeap, so equal costs leave
-  // the heap as it would. Cost updates are rare, so they find their entry by a plain scan.
-  struct Open {
-    int32_t cell = 0;
-    uint16_t f = 0;
-  };
+  // An open-list entry in one word: total cost at the time it was set in bits 32..47, cell
+  // in bits 0..31, so a sift step moves one load and one store. The open list is a binary
+  // min-heap on the cost alone with exactly the sift rules of BinaryHeap, so equal costs leave
+  // the heap as they would. Cost updates are rare, so they find their entry by a scan.
+  using Open = uint64_t;
+  static constexpr Open MakeOpen(int32_t cell, uint16_t f) {
+    return static_cast<Open>(f) << 32 | static_cast<uint32_t>(cell);
+  }
+  static constexpr Open kBeyond = ~Open{0};  // above every cost
+  static constexpr int32_t kScanBlock = 8;
+  static constexpr uint32_t CostOf(Open e) { return static_cast<uint32_t>(e >> 32); }
+  static constexpr int32_t CellOfOpen(Open e) { return static_cast<int32_t>(static_cast<uint32_t>(e)); }
 
   int32_t CellOf(int32_t x, int32_t y) const { return (x + 1) * _stride + (y + 1); }
   int32_t XOf(int32_t cell) const { return cell / _stride - 1; }
   int32_t YOf(int32_t cell) const { return cell % _stride - 1; }
+  // Border cells fail every footprint test without asking the map.
+  static constexpr int32_t kBorder = INT32_MIN;
+  void MarkBorder();
   void NextMarkers();
   // Footprint test of the current search, computed once per cell.
   bool Free(int32_t x, int32_t y, int32_t cell);
@@ -88,7 +96,7 @@ class AStar {
   std::vector<Cell> _cells;
   int32_t _onOpenList = 0;
   int32_t _onClosedList = 0;
-  std::vector<Open> _open;  // sized to one entry per cell
+  std::vector<Open> _open;  // one entry per cell, kBeyond after the last, room for a scan block
   int32_t _openCount = 0;
   int32_t _expanded = 0;
   // The current search's inputs.

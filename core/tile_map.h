@@ -89,6 +89,11 @@ class TileMap {
   bool IsEmpty(int32_t x, int32_t y, int32_t size, int32_t obstacleMask) const {
     return size == 1 ? IsEmpty(x, y, obstacleMask) : IsFootprintEmpty(x, y, size, obstacleMask);
   }
+  // The same test for a tile known to lie in the grid (no bounds test for size 1).
+  bool IsEmptyInGrid(int32_t x, int32_t y, int32_t size, int32_t obstacleMask) const {
+    return size == 1 ? _tiles[Index(x, y)].IsEmptyAll(obstacleMask)
+                     : IsFootprintEmpty(x, y, size, obstacleMask);
+  }
 
  private:
   bool IsFootprintEmpty(int32_t x, int32_t y, int32_t size, int32_t obstacleMask) const;

@@ -152,6 +152,25 @@ TEST_F(AStarTest, FillingACallersPathReusesIt) {
   EXPECT_EQ(path.Count(), 0);
 }
 
+// The markers restart after about 500,000 searches and Clear() zeroes the grid: searches
+// along the map's edge must still treat the cells beyond it as blocked.
+TEST_F(AStarTest, EdgeSearchesKeepTheirPathAcrossAMarkerRestartAndAClear) {
+  Wall(2, 0);
+  Wall(2, 1);
+  const std::string want = Search(0, 0, 4, 0);
+  ASSERT_EQ(want, "(0,0)(1,1)(1,2)(2,2)(3,2)(4,1)(4,0)");
+  Path path;
+  for (int32_t i = 0; i < 500002; ++i) {
+    ASSERT_TRUE(astar.FindPath(*w.map.GetTile(0, 0), *w.map.GetTile(4, 0), 1, kAllObstacleMask,
+                               w.map, path));
+    ASSERT_EQ(path.Count(), 7) << "search " << i;
+  }
+  EXPECT_EQ(Search(0, 0, 4, 0), want);
+  astar.Clear();
+  EXPECT_EQ(Search(0, 0, 4, 0), want);
+  EXPECT_EQ(Search(49, 49, 45, 49), "(49,49)(48,49)(47,49)(46,49)(45,49)");
+}
+
 TEST_F(AStarTest, CornerRuleChecksBothSideCells) {
   Node cur(w.map.GetTile(3, 3), nullptr, 0, 0);
   EXPECT_TRUE(astar.CheckCorner(4, 4, cur, 1, kAllObstacleMask, w.map));
