@@ -56,99 +56,174 @@ void AStar::NextMarkers() {
   _onClosedList = _onClosedList + 2;
 }
 
-// The first (and only) index holding the cell, as the heap's scanning Find gives it. Eight
-// entries are compared at a time; slots past the count may hold stale cells, but the live
-// entry comes first.
-int32_t AStar::FindOpen(int32_t cell) const {
-  const Open* heap = _open.data();
-#if defined(__SSE2__)
-  const __m128i want = _mm_set1_epi32(cell);
-  for (int32_t i = 0; i < _openCount; i += kScanBlock) {
-    const auto* block = reinterpret_cast<const __m128i*>(heap + i);
-    // Each entry is two 32-bit lanes, the cell in the lower one.
-    __m128i lo = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(block), want),
-                                 _mm_cmpeq_epi32(_mm_loadu_si128(block + 1), want));
-    __m128i hi = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(block + 2), want),
-                                 _mm_cmpeq_epi32(_mm_loadu_si128(block + 3), want));
-    auto hits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi))) & 0x5555u;
-    if (hits != 0) return i + std::countr_zero(hits) / 2;
-  }
-#else
-  for (int32_t i = 0; i < _openCount; ++i) {
-    if (CellOfOpen(heap[i]) == cell) return i;
-  }
-#endif
-  return -1;
-}
+// One search: every value the loop reads is a local here, so the compiler keeps them in
+// registers instead of reloading members after each store into a cell.
+struct AStar::Run {
+  Cell* cells;
+  Open* heap;
+  int32_t count;
+  int32_t open;    // marker of this search's open cells
+  int32_t closed;  // marker of its closed cells
+  int32_t stride;
+  int32_t targetX;
+  int32_t targetY;
+  const TileMap& map;
+  int32_t size;
+  int32_t obstacleMask;
 
-[[gnu::always_inline]] inline void AStar::PlaceUp(int32_t idx, Open moving) {
-  Open* heap = _open.data();
-  const uint32_t cost = CostOf(moving);
-  auto i = static_cast<size_t>(idx);
-  while (i > 0) {
-    size_t parent = (i - 1) >> 1;
-    Open up = heap[parent];
-    if (CostOf(up) <= cost) break;
-    heap[i] = up;
-    i = parent;
+  // Footprint test of this search, computed once per cell.
+  [[gnu::always_inline]] bool Free(int32_t x, int32_t y, int32_t cell) {
+    Cell& c = cells[cell];
+    if (c.free == open) return true;
+    // The current fail marker or kBorder; older fail markers are above both.
+    if (c.free <= -open) return false;
+    bool free = map.IsEmptyInGrid(x, y, size, obstacleMask);
+    c.free = free ? open : -open;
+    return free;
   }
-  heap[i] = moving;
-}
 
-// The slot after the last entry holds kBeyond, so a missing right child is never the smaller.
-[[gnu::always_inline]] inline void AStar::PlaceDown(int32_t idx, Open moving) {
-  Open* heap = _open.data();
-  const uint32_t cost = CostOf(moving);
-  const auto count = static_cast<size_t>(_openCount);
-  auto i = static_cast<size_t>(idx);
-  for (;;) {
-    size_t child = 2 * i + 1;
-    if (child >= count) break;
-    Open down = heap[child];
-    Open right = heap[child + 1];
-    if (CostOf(right) < CostOf(down)) {
-      down = right;
-      ++child;
+  // Sift up while the parent costs more (compared as words: at least the next cost's lowest
+  // word).
+  [[gnu::always_inline]] static void PlaceUp(Open* heap, size_t i, Open moving) {
+    const Open higher = (moving | 0xffffffffu) + 1;
+    while (i > 0) {
+      size_t parent = (i - 1) >> 1;
+      Open up = heap[parent];
+      if (up < higher) break;
+      heap[i] = up;
+      i = parent;
     }
-    if (CostOf(down) >= cost) break;
-    heap[i] = down;
-    i = child;
+    heap[i] = moving;
   }
-  heap[i] = moving;
-}
 
-inline void AStar::OpenAdd(Open entry) {
-  _open[static_cast<size_t>(_openCount) + 1] = kBeyond;
-  PlaceUp(_openCount++, entry);
-}
-
-inline AStar::Open AStar::OpenRemove() {
-  Open top = _open[0];
-  Open last = _open[static_cast<size_t>(--_openCount)];
-  _open[static_cast<size_t>(_openCount)] = kBeyond;
-  if (_openCount > 0) PlaceDown(0, last);
-  return top;
-}
-
-inline void AStar::OpenReplace(Open update, int32_t idx) {
-  int32_t order = static_cast<int32_t>(CostOf(_open[static_cast<size_t>(idx)])) - static_cast<int32_t>(CostOf(update));
-  Put(idx, update);
-  if (order < 0) {
-    PlaceDown(idx, update);
-  } else if (order > 0) {
-    PlaceUp(idx, update);
+  // Sift down: the right child when strictly cheaper than the left, stop at a child not
+  // cheaper than the entry. The slot after the last entry holds kBeyond, so a missing right
+  // child is never the cheaper one.
+  [[gnu::always_inline]] static void PlaceDown(Open* heap, size_t count, size_t i, Open moving) {
+    const Open cost = moving & kCostBits;
+    for (;;) {
+      size_t child = 2 * i + 1;
+      if (child >= count) break;
+      Open down = heap[child];
+      Open right = heap[child + 1];
+      if (right < (down & kCostBits)) {
+        down = right;
+        ++child;
+      }
+      if (down >= cost) break;
+      heap[i] = down;
+      i = child;
+    }
+    heap[i] = moving;
   }
-}
 
-[[gnu::always_inline]] inline bool AStar::Free(int32_t x, int32_t y, int32_t cell) {
-  Cell& c = _cells[static_cast<size_t>(cell)];
-  if (c.free == _onOpenList) return true;
-  // The current fail marker or kBorder; older fail markers are above both.
-  if (c.free <= -_onOpenList) return false;
-  bool free = _tileMap->IsEmptyInGrid(x, y, _size, _obstacleMask);
-  c.free = free ? _onOpenList : -_onOpenList;
-  return free;
-}
+  [[gnu::always_inline]] void Add(Open entry) {
+    heap[count + 1] = kBeyond;
+    PlaceUp(heap, static_cast<size_t>(count++), entry);
+  }
+
+  [[gnu::always_inline]] Open RemoveTop() {
+    Open top = heap[0];
+    Open last = heap[--count];
+    heap[count] = kBeyond;
+    if (count > 0) PlaceDown(heap, static_cast<size_t>(count), 0, last);
+    return top;
+  }
+
+  // The first (and only) index holding the cell, as the heap's scanning Find gives it. Eight
+  // entries are compared at a time; slots past the count may hold stale cells, but the live
+  // entry comes first.
+  static int32_t Find(const Open* heap, int32_t count, int32_t cell) {
+#if defined(__SSE2__)
+    const __m128i want = _mm_set1_epi32(cell);
+    for (int32_t i = 0; i < count; i += kScanBlock) {
+      const auto* block = reinterpret_cast<const __m128i*>(heap + i);
+      // Each entry is two 32-bit lanes, the cell in the lower one.
+      __m128i lo = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(block), want),
+                                   _mm_cmpeq_epi32(_mm_loadu_si128(block + 1), want));
+      __m128i hi = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(block + 2), want),
+                                   _mm_cmpeq_epi32(_mm_loadu_si128(block + 3), want));
+      auto hits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi))) & 0x5555u;
+      if (hits != 0) return i + std::countr_zero(hits) / 2;
+    }
+#else
+    for (int32_t i = 0; i < count; ++i) {
+      if (CellOfOpen(heap[i]) == cell) return i;
+    }
+#endif
+    return -1;
+  }
+
+  // The heap's Replace at the entry of the update's cell: sift down when the cost rose, up
+  // when it fell. Cost updates are rare, so kept out of line.
+  [[gnu::noinline]] static void Replace(Open* heap, int32_t count, Open update) {
+    const int32_t idx = Find(heap, count, CellOfOpen(update));
+    const auto order = static_cast<int32_t>(CostOf(heap[idx])) - static_cast<int32_t>(CostOf(update));
+    heap[idx] = update;
+    if (order < 0) {
+      PlaceDown(heap, static_cast<size_t>(count), static_cast<size_t>(idx), update);
+    } else if (order > 0) {
+      PlaceUp(heap, static_cast<size_t>(idx), update);
+    }
+  }
+
+  template <int32_t DX, int32_t DY>
+  [[gnu::always_inline]] void Visit(int32_t cur, int32_t cx, int32_t cy, uint16_t curG) {
+    constexpr bool diagonal = DX != 0 && DY != 0;
+    const int32_t cell = cur + DX * stride + DY;
+    Cell& nb = cells[cell];
+    if (nb.which == closed) return;
+    const int32_t x = cx + DX;
+    const int32_t y = cy + DY;
+    // Border cells always fail the footprint test, which stands in for the bounds test.
+    if (!Free(x, y, cell)) return;
+    // No corner cutting: both cells sharing the corner must pass too.
+    if (diagonal && !(Free(x, cy, cur + DX * stride) && Free(cx, y, cur + DY))) return;
+    auto g = static_cast<uint16_t>(curG + (diagonal ? DIAGONAL_COST : STRAIGHT_COST));
+    if (nb.which == open) {
+      if (g < nb.g) {
+        nb.g = g;
+        nb.parent = cur;
+        Replace(heap, count, MakeOpen(cell, static_cast<uint16_t>(g + nb.h)));
+      }
+    } else {
+      nb.h = static_cast<uint16_t>(10 * (std::abs(x - targetX) + std::abs(y - targetY)));
+      nb.g = g;
+      nb.parent = cur;
+      nb.which = open;
+      Add(MakeOpen(cell, static_cast<uint16_t>(g + nb.h)));
+    }
+  }
+
+  [[gnu::always_inline]] void Expand(int32_t cur) {
+    const int32_t cx = cur / stride - 1;
+    const int32_t cy = cur % stride - 1;
+    const uint16_t g = cells[cur].g;
+    // Rows outer, columns inner; the current cell itself is closed.
+    Visit<-1, -1>(cur, cx, cy, g);
+    Visit<0, -1>(cur, cx, cy, g);
+    Visit<1, -1>(cur, cx, cy, g);
+    Visit<-1, 0>(cur, cx, cy, g);
+    Visit<1, 0>(cur, cx, cy, g);
+    Visit<-1, 1>(cur, cx, cy, g);
+    Visit<0, 1>(cur, cx, cy, g);
+    Visit<1, 1>(cur, cx, cy, g);
+  }
+
+  // The last expanded cell, or -1 when the open list runs out.
+  int32_t Loop(int32_t startCell, int32_t targetCell, int32_t& expanded) {
+    Add(MakeOpen(startCell, 0));
+    int32_t cur = -1;
+    while (cells[targetCell].which != open) {
+      if (count == 0) return -1;
+      cur = CellOfOpen(RemoveTop());
+      cells[cur].which = closed;
+      ++expanded;
+      Expand(cur);
+    }
+    return cur;
+  }
+};
 
 bool AStar::CheckCorner(int32_t nbX, int32_t nbY, const Node& curParent, int32_t size,
                         int32_t obstacleMask, const TileMap& tileMap) const {
@@ -199,70 +274,18 @@ int32_t AStar::Search(const Tile& start, const Tile& target, int32_t size, int32
     return -1;
   }
   NextMarkers();
-  _tileMap = &tileMap;
-  _size = size;
-  _obstacleMask = obstacleMask;
-  _targetX = target.X();
-  _targetY = target.Y();
   int32_t startCell = CellOf(start.X(), start.Y());
   Cell& s = _cells[static_cast<size_t>(startCell)];
   s.g = 0;
   s.h = 0;
   s.parent = -1;
-  OpenAdd(MakeOpen(startCell, 0));
-  const Cell& t = _cells[static_cast<size_t>(CellOf(_targetX, _targetY))];
-  int32_t cur = -1;
-  while (t.which != _onOpenList) {
-    if (_openCount == 0) return -1;
-    cur = CellOfOpen(OpenRemove());
-    _cells[static_cast<size_t>(cur)].which = _onClosedList;
-    ++_expanded;
-    Expand(cur);
-  }
-  return cur;
-}
-
-template <int32_t DX, int32_t DY>
-[[gnu::always_inline]] inline void AStar::Visit(int32_t cur, int32_t cx, int32_t cy, uint16_t curG) {
-  constexpr bool diagonal = DX != 0 && DY != 0;
-  const int32_t cell = cur + DX * _stride + DY;
-  Cell& nb = _cells[static_cast<size_t>(cell)];
-  if (nb.which == _onClosedList) return;
-  const int32_t x = cx + DX;
-  const int32_t y = cy + DY;
-  // Border cells always fail the footprint test, which stands in for the bounds test.
-  if (!Free(x, y, cell)) return;
-  // No corner cutting: both cells sharing the corner must pass too.
-  if (diagonal && !(Free(x, cy, cur + DX * _stride) && Free(cx, y, cur + DY))) return;
-  auto g = static_cast<uint16_t>(curG + (diagonal ? DIAGONAL_COST : STRAIGHT_COST));
-  if (nb.which == _onOpenList) {
-    if (g < nb.g) {
-      nb.g = g;
-      nb.parent = cur;
-      OpenReplace(MakeOpen(cell, static_cast<uint16_t>(g + nb.h)), FindOpen(cell));
-    }
-  } else {
-    nb.h = static_cast<uint16_t>(10 * (std::abs(x - _targetX) + std::abs(y - _targetY)));
-    nb.g = g;
-    nb.parent = cur;
-    nb.which = _onOpenList;
-    OpenAdd(MakeOpen(cell, static_cast<uint16_t>(g + nb.h)));
-  }
-}
-
-void AStar::Expand(int32_t cur) {
-  const int32_t cx = XOf(cur);
-  const int32_t cy = YOf(cur);
-  const uint16_t g = _cells[static_cast<size_t>(cur)].g;
-  // Rows outer, columns inner; the current cell itself is closed.
-  Visit<-1, -1>(cur, cx, cy, g);
-  Visit<0, -1>(cur, cx, cy, g);
-  Visit<1, -1>(cur, cx, cy, g);
-  Visit<-1, 0>(cur, cx, cy, g);
-  Visit<1, 0>(cur, cx, cy, g);
-  Visit<-1, 1>(cur, cx, cy, g);
-  Visit<0, 1>(cur, cx, cy, g);
-  Visit<1, 1>(cur, cx, cy, g);
+  Run run{_cells.data(), _open.data(), 0,          _onOpenList, _onClosedList, _stride,
+          target.X(),    target.Y(),   tileMap,    size,        obstacleMask};
+  int32_t expanded = 0;
+  int32_t last = run.Loop(startCell, CellOf(target.X(), target.Y()), expanded);
+  _openCount = run.count;
+  _expanded = expanded;
+  return last;
 }
 
 }  // namespace t2

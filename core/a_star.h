@@ -64,6 +64,7 @@ class AStar {
   }
   static constexpr Open kBeyond = ~Open{0};  // above every cost
   static constexpr int32_t kScanBlock = 8;
+  static constexpr Open kCostBits = ~Open{0} << 32;
   static constexpr uint32_t CostOf(Open e) { return static_cast<uint32_t>(e >> 32); }
   static constexpr int32_t CellOfOpen(Open e) { return static_cast<int32_t>(static_cast<uint32_t>(e)); }
 
@@ -74,21 +75,11 @@ class AStar {
   static constexpr int32_t kBorder = INT32_MIN;
   void MarkBorder();
   void NextMarkers();
-  // Footprint test of the current search, computed once per cell.
-  bool Free(int32_t x, int32_t y, int32_t cell);
   // The last expanded cell, or -1 for no path.
   int32_t Search(const Tile& start, const Tile& target, int32_t size, int32_t obstacleMask,
                  TileMap& tileMap);
-  void Expand(int32_t cur);
-  template <int32_t DX, int32_t DY>
-  void Visit(int32_t cur, int32_t cx, int32_t cy, uint16_t curG);
-  void OpenAdd(Open entry);
-  int32_t FindOpen(int32_t cell) const;
-  Open OpenRemove();
-  void OpenReplace(Open update, int32_t idx);
-  void PlaceUp(int32_t idx, Open moving);
-  void PlaceDown(int32_t idx, Open moving);
-  void Put(int32_t idx, Open entry) { _open[static_cast<size_t>(idx)] = entry; }
+  // One search's loop with its state in locals (stores into cells cannot alias them).
+  struct Run;
 
   int32_t _arrX = 0;
   int32_t _arrY = 0;
@@ -99,12 +90,6 @@ class AStar {
   std::vector<Open> _open;  // one entry per cell, kBeyond after the last, room for a scan block
   int32_t _openCount = 0;
   int32_t _expanded = 0;
-  // The current search's inputs.
-  const TileMap* _tileMap = nullptr;
-  int32_t _size = 1;
-  int32_t _obstacleMask = 0;
-  int32_t _targetX = 0;
-  int32_t _targetY = 0;
 };
 
 }  // namespace t2
