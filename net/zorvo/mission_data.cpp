@@ -1,7 +1,11 @@
 #include "net/zorvo/mission_data.h"
 
+#include <limits>
+#include <type_traits>
+
 #include <nlohmann/json.hpp>
 
+#include "net/zorvo/json_reader.h"
 #include "net/zorvo/json_text.h"
 #include "net/zorvo/json_writer.h"
 
@@ -83,6 +87,67 @@ void from_json(const nlohmann::json& j, MissionData& v) {
   json_detail::ReadMember(j, "deadName", v.deadName);
   json_detail::ReadMember(j, "deadSide", v.deadSide);
   json_detail::ReadMember(j, "deadIsUser", v.deadIsUser);
+}
+
+namespace {
+
+template <class T>
+bool ReadField(JsonReader& r, T& field) {
+  bool isNull = false;
+  if constexpr (std::is_same_v<T, bool>) {
+    bool value = false;
+    if (!r.ReadBool(value, isNull)) return false;
+    field = isNull ? T{} : value;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (!r.ReadString(field, isNull)) return false;
+  } else {
+    using Int = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+    int64_t value = 0;
+    if (!r.ReadInteger(std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max(), value, isNull)) return false;
+    field = isNull ? T{} : static_cast<T>(static_cast<Int>(value));
+  }
+  return true;
+}
+
+// A member's value into its field, or passed over when the name is none of them; a null resets
+// the field, since the last of repeated names wins.
+bool ReadMember(JsonReader& r, std::string_view name, MissionData& v) {
+  if (name == "mission") return ReadField(r, v.mission);
+  if (name == "downCount") return ReadField(r, v.downCount);
+  if (name == "upCount") return ReadField(r, v.upCount);
+  if (name == "totalCount") return ReadField(r, v.totalCount);
+  if (name == "attackerUid") return ReadField(r, v.attackerUid);
+  if (name == "attackerName") return ReadField(r, v.attackerName);
+  if (name == "attackerSide") return ReadField(r, v.attackerSide);
+  if (name == "attackerIsUser") return ReadField(r, v.attackerIsUser);
+  if (name == "deadUid") return ReadField(r, v.deadUid);
+  if (name == "deadName") return ReadField(r, v.deadName);
+  if (name == "deadSide") return ReadField(r, v.deadSide);
+  if (name == "deadIsUser") return ReadField(r, v.deadIsUser);
+  return r.SkipValue();
+}
+
+}  // namespace
+
+bool TryReadJson(std::string_view text, MissionData& v) {
+  // Field by field, so the names keep their room.
+  v.mission = {};
+  v.downCount = v.upCount = v.totalCount = 0;
+  v.attackerUid = v.deadUid = 0;
+  v.attackerName.clear();
+  v.deadName.clear();
+  v.attackerSide = v.deadSide = 0;
+  v.attackerIsUser = v.deadIsUser = false;
+  JsonReader r(text);
+  if (!r.Begin()) return false;
+  std::string_view name;
+  while (r.NextMember(name))
+    if (!ReadMember(r, name, v)) return false;
+  return r.End();
+}
+
+void ReadJson(std::string_view text, MissionData& v) {
+  if (!TryReadJson(text, v)) v = FromJson<MissionData>(text);
 }
 
 }  // namespace zorvo

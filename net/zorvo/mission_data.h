@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -35,5 +36,10 @@ void to_json(nlohmann::ordered_json& j, const MissionData& v);
 // The same text as ToJson, written into out (replacing its text) without building a tree.
 void WriteJson(const MissionData& v, std::string& out);
 void from_json(const nlohmann::json& j, MissionData& v);
+// Reads text into v without building a tree or allocating once v's names have grown; false when
+// it can't be sure to read the text as FromJson does (v then holds a part of it).
+bool TryReadJson(std::string_view text, MissionData& v);
+// As FromJson<MissionData>(text), with its InvalidDataError, but through TryReadJson where it can.
+void ReadJson(std::string_view text, MissionData& v);
 
 }  // namespace zorvo
