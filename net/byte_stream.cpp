@@ -38,9 +38,15 @@ void ByteWriter::ThrowTooLong(size_t count) {
 float ByteReader::ReadFloat() { return std::bit_cast<float>(ReadUInt32()); }
 
 std::string ByteReader::ReadText() {
+  std::string out;
+  ReadText(out);
+  return out;
+}
+
+void ByteReader::ReadText(std::string& out) {
   size_t n = ReadCount<int32_t>(1);
   std::span<const uint8_t> bytes = stream_.Take(n);
-  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  out.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 void ByteReader::ThrowBadCount(int64_t count) const {

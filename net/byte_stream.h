@@ -150,6 +150,8 @@ class ByteReader {
   float ReadFloat();
   // The count is checked against what is left before anything is allocated.
   std::string ReadText();
+  // The same text into out, whose room is kept, so a reused record stops allocating.
+  void ReadText(std::string& out);
 
   // Appends `count` items (count of type Count, signed counts must not be negative). The
   // list's room grows only by what the remaining bytes could hold at `min_item_bytes` each.

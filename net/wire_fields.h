@@ -198,7 +198,7 @@ class Reader {
   void Field(ioengine::MESSAGE_TYPE& v) { v = static_cast<ioengine::MESSAGE_TYPE>(Le<uint8_t>()); }
   void Field(std::string& v) {
     Commit();
-    v = r_.ReadText();
+    r_.ReadText(v);
     Reload();
   }
 
