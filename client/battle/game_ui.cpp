@@ -218,15 +218,15 @@ void GameUI::OnCreated() {
     }
 }
 
-Object* GameUI::Part(const std::string& path) const { return Owner().Find(path); }
+Object* GameUI::Part(std::string_view path) const { return Owner().Find(path); }
 
-Text* GameUI::TextOf(const std::string& path) const {
+Text* GameUI::TextOf(std::string_view path) const {
   Object* o = Part(path);
   return o ? o->Get<Text>() : nullptr;
 }
 
-void GameUI::SetText(const std::string& path, const std::string& text) {
-  if (Text* t = TextOf(path)) t->text = text;
+void GameUI::SetText(std::string_view path, std::string_view text) {
+  if (Text* t = TextOf(path)) t->text.assign(text);
 }
 
 PopupManager* GameUI::Popups() const {
@@ -238,15 +238,15 @@ void GameUI::HideLoading() {
   if (Object* loading = Part(kLoading)) loading->SetActive(false);
 }
 
-void GameUI::SetPulsed(const char* panelPath, const char* textPath, const std::string& text) {
+void GameUI::SetPulsed(const char* panelPath, const char* textPath, std::string_view text) {
   Text* t = TextOf(textPath);
   if (!t || t->text == text) return;
-  t->text = text;
+  t->text.assign(text);
   if (Object* panel = Part(panelPath))
     if (auto* pulse = panel->Get<PopupScale>(); pulse && pulse->IsActiveAndEnabled()) pulse->InvokeToggle();
 }
 
-void GameUI::SetMission(const std::optional<std::string>& mission) {
+void GameUI::SetMission(std::optional<std::string_view> mission) {
   Object* panel = Part(kMission);
   if (!panel) return;
   if (!mission) {
@@ -290,36 +290,54 @@ void GameUI::SetUserStat(const zorvo::UserStat& s) {
   for (size_t i = 0; i < 4; ++i) SetText(kCounters[i], std::to_string(values[i]));
 }
 
-void GameUI::SetKillLog(uint16_t attackerUid, const std::string& attackerName, uint8_t attackerSide,
-                        bool attackerIsUser, uint16_t deadUid, const std::string& deadName, uint8_t deadSide,
+void GameUI::SetKillLog(uint16_t attackerUid, std::string_view attackerName, uint8_t attackerSide,
+                        bool attackerIsUser, uint16_t deadUid, std::string_view deadName, uint8_t deadSide,
                         bool deadIsUser) {
   const double now = Now();
-  _killLogs.push_back({now + KILL_LOG_SECONDS, attackerUid, attackerName, attackerSide, attackerIsUser, deadUid,
-                       deadName, deadSide, deadIsUser});
-  size_t expired = 0;
-  while (expired < _killLogs.size() && _killLogs[expired]._expireTime <= now) ++expired;
-  _killLogs.erase(_killLogs.begin(), _killLogs.begin() + static_cast<long>(expired));
-  if (_killLogs.size() > MAX_KILL_LOG)
-    _killLogs.erase(_killLogs.begin(), _killLogs.end() - MAX_KILL_LOG);
+  KillLog& e = _killLogs[_killLogCount++];
+  e._expireTime = now + KILL_LOG_SECONDS;
+  e.attackerUid = attackerUid;
+  e.attackerName.assign(attackerName);
+  e.attackerSide = attackerSide;
+  e.attackerIsUser = attackerIsUser;
+  e.deadUid = deadUid;
+  e.deadName.assign(deadName);
+  e.deadSide = deadSide;
+  e.deadIsUser = deadIsUser;
+  size_t gone = 0;
+  while (gone < _killLogCount && _killLogs[gone]._expireTime <= now) ++gone;
+  gone = std::max(gone, _killLogCount - std::min(_killLogCount, size_t{MAX_KILL_LOG}));
+  // The gone entries go behind the kept ones, with their names' room.
+  const auto first = _killLogs.begin();
+  std::rotate(first, first + static_cast<long>(gone), first + static_cast<long>(_killLogCount));
+  _killLogCount -= gone;
   RefreshKillLog();
 }
 
 void GameUI::RefreshKillLog() {
-  auto shown = [](const std::string& name, uint16_t uid) {
-    return RichName::Escape(name.empty() ? StatUtil::GetName(uid) : name);
+  // A nameless unit is shown by its kind's name.
+  auto appendShown = [](std::string& out, const std::string& name, uint16_t uid) {
+    // (Kind names are enumerator names: nothing to escape.)
+    if (name.empty()) StatUtil::AppendName(static_cast<zorvo::UID>(uid), out);
+    else RichName::Append(out, name);
   };
   for (size_t k = 0; k < MAX_KILL_LOG; ++k) {
     Object* row = k < _killLogObjs.size() ? _killLogObjs[k].Get() : nullptr;
     if (!row) continue;
-    if (k >= _killLogs.size()) {
+    if (k >= _killLogCount) {
       row->SetActive(false);
       continue;
     }
     row->SetActive(true);
     const KillLog& e = _killLogs[k];
-    if (Text* t = _attackerNames[k].Get())
-      t->text = shown(e.attackerName, e.attackerUid) + " killed <color=yellow>" + shown(e.deadName, e.deadUid) +
-                "</color>.";
+    if (Text* t = _attackerNames[k].Get()) {
+      // Written into the row's own text, which keeps its room from kill to kill.
+      t->text.clear();
+      appendShown(t->text, e.attackerName, e.attackerUid);
+      t->text.append(" killed <color=yellow>");
+      appendShown(t->text, e.deadName, e.deadUid);
+      t->text.append("</color>.");
+    }
   }
 }
 

@@ -2,8 +2,11 @@
 // The battle HUD: loading cover, mission line, time, lives, the player's kill counters, a
 // five-row kill log, two skill-duration circles, the quit button and the result and error windows
 // opened through the scene's popup manager.
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/messages.h"
@@ -50,14 +53,14 @@ class GameUI : public SceneSingleton<GameUI> {
 
   void HideLoading();
   // Empty: hides the mission panel.
-  void SetMission(const std::optional<std::string>& mission);
+  void SetMission(std::optional<std::string_view> mission);
   // -1 hides the time panel.
   void SetTime(int seconds);
   // Below 0 hides the lives panel.
   void SetLife(int life);
   void SetUserStat(const zorvo::UserStat& userStat);
-  void SetKillLog(uint16_t attackerUid, const std::string& attackerName, uint8_t attackerSide, bool attackerIsUser,
-                  uint16_t deadUid, const std::string& deadName, uint8_t deadSide, bool deadIsUser);
+  void SetKillLog(uint16_t attackerUid, std::string_view attackerName, uint8_t attackerSide, bool attackerIsUser,
+                  uint16_t deadUid, std::string_view deadName, uint8_t deadSide, bool deadIsUser);
   // Without an own record the window still opens and the counters stay as they were.
   void SetGameEnd(bool missionSuccess, const std::optional<zorvo::UserStat>& userStat);
   void SetError(const std::string& errorMsg);
@@ -81,7 +84,8 @@ class GameUI : public SceneSingleton<GameUI> {
   const std::string& OpenedWindow() const { return _openedWindow; }
   const std::string& ErrorMessage() const { return _errorMessage; }
   bool GameEndMissionSuccess() const { return _missionSuccess; }
-  const std::vector<KillLog>& KillLogs() const { return _killLogs; }
+  // Oldest first.
+  std::span<const KillLog> KillLogs() const { return std::span<const KillLog>(_killLogs).first(_killLogCount); }
   bool IsEnded() const { return _isEnded; }
   PopupManager* Popups() const;
 
@@ -91,16 +95,19 @@ class GameUI : public SceneSingleton<GameUI> {
   void OnCreated() override;
 
  private:
-  t2::engine::Object* Part(const std::string& path) const;
-  t2::engine::Text* TextOf(const std::string& path) const;
-  void SetText(const std::string& path, const std::string& text);
+  t2::engine::Object* Part(std::string_view path) const;
+  t2::engine::Text* TextOf(std::string_view path) const;
+  void SetText(std::string_view path, std::string_view text);
   // Sets the text; a changed text pulses the panel.
-  void SetPulsed(const char* panel, const char* textPath, const std::string& text);
+  void SetPulsed(const char* panel, const char* textPath, std::string_view text);
   void RefreshKillLog();
   void OpenWindow(const char* name);
   t2::engine::Routine SkillCircle(int index, float duration);
 
-  std::vector<KillLog> _killLogs;
+  // The shown entries first; the one more slot takes a new entry before the oldest goes. Entries
+  // move by swapping, so their names keep their room from kill to kill.
+  std::array<KillLog, MAX_KILL_LOG + 1> _killLogs;
+  size_t _killLogCount = 0;
   std::vector<t2::engine::ObjectRef> _killLogObjs;
   std::vector<t2::engine::Handle<t2::engine::Text>> _attackerNames, _deadNames, _ranks, _names, _scores;
   t2::engine::Handle<t2::engine::Image> _skillCircle1, _skillCircle2;

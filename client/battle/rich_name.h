@@ -8,13 +8,18 @@ namespace RichName {
 
 inline constexpr std::string_view LOOK_ALIKE = "\xE2\x80\xB9";  // single left-pointing angle quote
 
-inline std::string Escape(std::string_view name) {
-  std::string out;
-  out.reserve(name.size());
+// The name appended to out, so a kept text need not allocate.
+inline void Append(std::string& out, std::string_view name) {
   for (char c : name) {
     if (c == '<') out += LOOK_ALIKE;
     else out.push_back(c);
   }
+}
+
+inline std::string Escape(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  Append(out, name);
   return out;
 }
 

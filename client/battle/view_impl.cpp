@@ -1,6 +1,7 @@
 #include "client/battle/view_impl.h"
 
 #include <algorithm>
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "backend/global.h"
@@ -30,6 +31,12 @@ using t2::engine::World;
 namespace {
 
 GameUI* Hud() { return GameUI::Instance(); }
+
+void AppendInt(std::string& out, int value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
 
 // The end data with every user id replaced by its tag, for the log.
 std::string EndDataForLog(const zorvo::GameEndData& data) {
@@ -134,7 +141,11 @@ void ViewImpl::SetMission(int mission, int count, int totalCount) {
     hud->SetMission(std::nullopt);
     return;
   }
-  hud->SetMission(std::string(format) + std::to_string(count) + "/" + std::to_string(totalCount));
+  _missionText.assign(format);
+  AppendInt(_missionText, count);
+  _missionText.push_back('/');
+  AppendInt(_missionText, totalCount);
+  hud->SetMission(_missionText);
 }
 
 void ViewImpl::ShowLife() {
@@ -181,7 +192,8 @@ void ViewImpl::ProcessMissionEvent(const ioengine::MissionEvent& res) {
 }
 
 void ViewImpl::MissionEvent(const ioengine::MissionEvent& res) {
-  const auto data = zorvo::FromJson<zorvo::MissionData>(res.missionData);
+  zorvo::MissionData& data = _missionData;
+  zorvo::ReadJson(res.missionData, data);
   GameManager* session = GameManager::Instance();
   const bool down = session && session->MySide() == static_cast<uint8_t>(zorvo::SIDE::DOWN);
   SetMission(static_cast<int>(data.mission), down ? data.downCount : data.upCount, data.totalCount);

@@ -11,6 +11,7 @@
 
 #include "platform/engine/scene_singleton.h"
 #include "net/messages.h"
+#include "net/zorvo/mission_data.h"
 #include "net/zorvo/user_stat.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/maths.h"
@@ -81,4 +82,7 @@ class ViewImpl : public SceneSingleton<ViewImpl> {
   std::deque<IPacket*> _reqList;
   bool _started = false;
   std::vector<uint16_t> _missingKinds;
+  // Kept from kill to kill, so reading an event and writing the mission line allocate nothing.
+  zorvo::MissionData _missionData;
+  std::string _missionText;
 };

@@ -40,6 +40,8 @@ class StatUtil {
   // "Bunker"; an id the enumeration lacks gives its decimal number.
   static std::string GetName(zorvo::UID uid);
   static std::string GetName(uint16_t uid) { return GetName(static_cast<zorvo::UID>(uid)); }
+  // The same name appended to out, so a kept text need not allocate.
+  static void AppendName(zorvo::UID uid, std::string& out);
 
  private:
   static uint8_t Byte(zorvo::ATTACK_TYPE t) { return static_cast<uint8_t>(t); }
