@@ -16,7 +16,10 @@ void LocalSocket::Queue::Push(std::span<const uint8_t> frame) {
     _head = 0;
     _slots.emplace_back();
   }
-  _slots[(_head + _count) % _slots.size()].assign(frame.begin(), frame.end());
+  _largest = std::max(_largest, frame.size());
+  std::vector<uint8_t>& slot = _slots[(_head + _count) % _slots.size()];
+  if (slot.capacity() < frame.size()) slot.reserve(_largest);
+  slot.assign(frame.begin(), frame.end());
   ++_count;
 }
 

@@ -285,7 +285,7 @@ void GameManager::FillGameRequest(UnitController& me) {
   _gameReq.turretDirection = static_cast<uint16_t>(me.TurretDirection());
   _gameReq.clientPrediction = me.ClientPrediction() ? 1 : 0;
   _reqList.push_back(&_gameReq);
-  _debugTimeQueue.emplace_back(_seq, Util::GetTimestamp());
+  _debugTimeQueue.push_back({_seq, Util::GetTimestamp()});
   ++_seq;
 }
 

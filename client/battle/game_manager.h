@@ -4,7 +4,6 @@
 // decodes every reply and dispatches it to the view bridge and the unit presenters, keeps the
 // server clock estimate and measures ping and round trip.
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <span>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "client/battle/game_input.h"
+#include "client/battle/ring_buffer.h"
 #include "platform/engine/scene_singleton.h"
 #include "net/byte_stream.h"
 #include "net/fixed_updater.h"
@@ -29,6 +29,8 @@ class GameManager : public SceneSingleton<GameManager> {
   enum class STATE { JOIN = 0, JOINING = 1, START = 2, STARTING = 3, GAME = 4, END = 5, DESTROY = 6 };
 
   static constexpr int64_t RENDER_DELAY = 100;
+  // Unanswered requests kept for the round-trip display (about 13 s of them); older ones drop.
+  static constexpr size_t RTT_QUEUE_SIZE = 256;
   static constexpr uint16_t NO_DIRECTION = 65535;
 
   // (x, y) to centidegrees counter-clockwise from +x; 65535 for a zero vector.
@@ -146,7 +148,8 @@ class GameManager : public SceneSingleton<GameManager> {
   GameInputManager _inputManager;
   FixedUpdater _fixedUpdater{20.0f};
   t2::engine::Handle<UnitController> _myUnit;
-  std::deque<std::pair<uint32_t, int64_t>> _debugTimeQueue;
+  // Requests sent and when, for the round-trip display; a ring, as a queue's blocks come and go.
+  RingBuffer<std::pair<uint32_t, int64_t>, RTT_QUEUE_SIZE> _debugTimeQueue;
 
   int32_t _myId = 0;
   uint8_t _mySide = 0;
