@@ -3,6 +3,8 @@
 #include <array>
 
 #include "client/battle/auto_destroy.h"
+#include "client/battle/auto_release.h"
+#include "client/battle/my_pool.h"
 #include "core/util.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/object.h"
@@ -31,7 +33,29 @@ t2::engine::Object& ThrowObject::Throw(const t2::engine::Object& obj) {
   body.mass = 1;
   copy.Add<t2::engine::BoxCollider>();
   copy.Add<AutoDestroy>();
-  body.AddExplosionForce(EXPLOSION_POWER, DiePos::Get(obj.Position()), EXPLOSION_RADIUS, EXPLOSION_UPWARDSMODIFIER,
-                         t2::engine::ForceMode::Impulse);
+  Push(body, obj.Position());
   return copy;
+}
+
+t2::engine::Object& ThrowObject::Throw(const t2::engine::Object& part, const t2::engine::Object* original) {
+  MyPool* pool = MyPool::Instance();
+  t2::engine::Object* copy = pool && original ? pool->Acquire(original, part.Position(), part.Rotation()) : nullptr;
+  if (!copy) return Throw(part);
+  copy->SetLocalScale(part.LossyScale());
+  auto* body = copy->Get<t2::engine::RigidBody>();
+  if (body) {
+    body->Reset();
+  } else {
+    body = &copy->Add<t2::engine::RigidBody>();
+    copy->Add<t2::engine::BoxCollider>();
+    copy->Add<AutoRelease>(static_cast<float>(AutoDestroy::DELAY));
+  }
+  body->mass = 1;
+  Push(*body, part.Position());
+  return *copy;
+}
+
+void ThrowObject::Push(t2::engine::RigidBody& body, Vec3 from) {
+  body.AddExplosionForce(EXPLOSION_POWER, DiePos::Get(from), EXPLOSION_RADIUS, EXPLOSION_UPWARDSMODIFIER,
+                         t2::engine::ForceMode::Impulse);
 }

@@ -584,7 +584,9 @@ void TurretVehicleController::Show(bool show) {
 void TurretVehicleController::ThrowDebris() {
   Object* turret = _turretTr.Get();
   if (!turret) return;
-  ThrowObject::Throw(*turret);
+  // Thrown as a pooled copy of the kind's own turret, so a death makes no new objects once warm.
+  const Object* kind = Res::GetTemplate(static_cast<zorvo::UID>(_uid));
+  ThrowObject::Throw(*turret, kind ? kind->FindInDescendants("Turret") : nullptr);
   turret->SetActive(false);
 }
 

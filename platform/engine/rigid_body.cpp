@@ -58,4 +58,11 @@ void RigidBody::OnFixedStep() {
   Owner().SetPosition(p);
 }
 
+void RigidBody::Reset() {
+  velocity = {};
+  angularVelocity = {};
+  pushes_.clear();
+  sleeping_ = false;
+}
+
 }  // namespace t2::engine

@@ -44,6 +44,9 @@ class RigidBody : public Component {
   void AddExplosionForce(float power, Vec3 origin, float radius, float upwardsModifier = 0,
                          ForceMode mode = ForceMode::Force);
   const std::vector<Push>& Pushes() const { return pushes_; }
+  // Still and with no pushes recorded, as a new body (keeping the list's room): for a pooled copy
+  // thrown again.
+  void Reset();
   // Resting on the ground: not moving and at y = 0.
   bool IsSleeping() const { return sleeping_; }
 
