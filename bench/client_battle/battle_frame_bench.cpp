@@ -45,7 +45,9 @@ using zorvo::UID;
 
 constexpr const char* PLAYER_KEY = "6b1f1c1e-2a55-4c8e-9a43-5d0c0f3b7e21";
 
-constexpr int WARM_UP_FRAMES = 3600;
+// Five minutes: effect pools reach the most copies a battle needs at once within it (after one
+// minute some still grew: a second wreck of a kind within three seconds, a burst of impacts).
+constexpr int WARM_UP_FRAMES = 18000;
 constexpr int MEASURED_FRAMES = 1200;
 
 // The server's frames of one battle, each with the client frame (counted from the scene's load)
