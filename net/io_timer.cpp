@@ -37,6 +37,7 @@ void IoTimer::Insert(ItemPtr item) {
   const int64_t due = item->Timestamp();
   const auto at =
       std::partition_point(_list.begin(), _list.end(), [due](const ItemPtr& other) { return other->Timestamp() > due; });
+  _listKeys.insert(_listKeys.begin() + (at - _list.begin()), item->_key);
   _list.insert(at, std::move(item));
 }
 
@@ -46,11 +47,11 @@ void IoTimer::Recycle(ItemPtr item) {
 }
 
 void IoTimer::Remove(int32_t key) {
-  for (auto it = _list.end(); it != _list.begin();) {
-    --it;
-    if ((*it)->_key != key) continue;
-    ItemPtr item = std::move(*it);
-    it = _list.erase(it);
+  for (size_t i = _listKeys.size(); i-- > 0;) {
+    if (_listKeys[i] != key) continue;
+    ItemPtr item = std::move(_list[i]);
+    _list.erase(_list.begin() + static_cast<std::ptrdiff_t>(i));
+    _listKeys.erase(_listKeys.begin() + static_cast<std::ptrdiff_t>(i));
     Recycle(std::move(item));
   }
   for (std::vector<ItemPtr>* list : {&_intervalList, &_added}) {
@@ -77,6 +78,7 @@ void IoTimer::Update(int64_t timestamp) {
   while (!_list.empty() && timestamp >= _list.back()->Timestamp()) {
     ItemPtr item = std::move(_list.back());
     _list.pop_back();
+    _listKeys.pop_back();
     _running = item.get();
     _runningRemoved = false;
     try {

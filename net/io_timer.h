@@ -67,6 +67,9 @@ class IoTimer : public IoSingleton<IoTimer> {
   // Latest due first, so the next due is taken from the back; among equal due times the one
   // set first is nearer the back.
   std::vector<ItemPtr> _list;
+  // The keys of _list, index for index: removing a key scans these instead of visiting every
+  // pending timer of every game.
+  std::vector<int32_t> _listKeys;
   SimplePool<Item> _pool;
   std::vector<ItemPtr> _intervalList;
   std::vector<ItemPtr> _added;  // set while an update runs

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,46 @@ TEST_F(IoTimerTest, RemoveOfAKeyWithoutTimersStillFreesIt) {
   EXPECT_TRUE(timer_.KeyInUse(key));
   timer_.Remove(key);
   EXPECT_FALSE(timer_.KeyInUse(key));
+}
+
+TEST_F(IoTimerTest, RandomSetsRemovesAndUpdatesRunWhatAPlainListWould) {
+  struct Pending {
+    int32_t key;
+    int64_t due;
+    int order;
+    std::string id;
+  };
+  std::mt19937 rng(7);
+  std::vector<int32_t> keys;
+  for (int i = 0; i < 6; ++i) keys.push_back(timer_.GetKey());
+  std::vector<Pending> model;
+  std::vector<std::string> expected;
+  for (int step = 0; step < 3000; ++step) {
+    const uint32_t op = rng() % 5;
+    int32_t& key = keys[rng() % keys.size()];
+    if (op < 3) {
+      const int64_t delay = rng() % 50;
+      std::string id = std::to_string(step);
+      model.push_back({key, now_ + delay, step, id});
+      timer_.SetTimer(key, delay, [this, id] { ran_.push_back(id); });
+    } else if (op == 3) {
+      timer_.Remove(key);
+      std::erase_if(model, [k = key](const Pending& p) { return p.key == k; });
+      key = timer_.GetKey();
+    } else {
+      TickAt(now_ + rng() % 30);
+      std::vector<Pending> due;
+      for (const Pending& p : model) {
+        if (p.due <= now_) due.push_back(p);
+      }
+      std::sort(due.begin(), due.end(),
+                [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+      for (const Pending& p : due) expected.push_back(p.id);
+      std::erase_if(model, [this](const Pending& p) { return p.due <= now_; });
+      ASSERT_EQ(ran_, expected) << "step " << step;
+      ASSERT_EQ(timer_.PendingCount(), model.size()) << "step " << step;
+    }
+  }
 }
 
 TEST_F(IoTimerTest, ItemsGoBackToThePoolAndDropTheirCaptures) {
