@@ -307,7 +307,9 @@ void GameLogic::HandleGame(int peerKey, ByteReader& reader) {
   if (it == _peerKeyIdMap.end()) return;
   ioengine::GameRequest& req = _msg->gameReq;
   req.Unpack(reader);
-  BaseUnit* unit = GetUnitByPeer(peerKey);
+  // GetUnitByPeer without finding the peer again.
+  BaseUnit* unit = GetUnitById(it->second);
+  if (unit != nullptr && unit->PeerKey() != peerKey) unit = nullptr;
   UserUnit* user = unit != nullptr ? unit->AsUser() : nullptr;
   if (user == nullptr) return;
   user->SetInput(req.seq, req.moveDirection, req.moveDown, req.attackId, req.attackDown, req.attackDirection,

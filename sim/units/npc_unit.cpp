@@ -69,6 +69,10 @@ bool NpcUnit::TileConcealed() const { return _tile != nullptr && _tile->Conceal(
 
 bool NpcUnit::InRange(const BaseUnit& candidate) const {
   int32_t d2 = _pos.DistancePow2(candidate.Pos());
+  // Inside both ranges or past both, concealment cannot change the answer: its state is read
+  // (through the candidate's tile) only in between.
+  if (d2 <= _rangePow2 && d2 <= CONCEALED_RANGE_POW2) return true;
+  if (d2 > _rangePow2 && d2 > CONCEALED_RANGE_POW2) return false;
   if ((candidate.State() & STATE_BIT_CONCEAL) != 0) return d2 <= CONCEALED_RANGE_POW2;
   return d2 <= _rangePow2;
 }
