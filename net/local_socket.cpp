@@ -1,6 +1,7 @@
 #include "net/local_socket.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
 #include "net/log.h"
@@ -18,7 +19,7 @@ void LocalSocket::Queue::Push(std::span<const uint8_t> frame) {
   }
   _largest = std::max(_largest, frame.size());
   std::vector<uint8_t>& slot = _slots[(_head + _count) % _slots.size()];
-  if (slot.capacity() < frame.size()) slot.reserve(_largest);
+  if (slot.capacity() < frame.size()) slot.reserve(std::bit_ceil(_largest));
   slot.assign(frame.begin(), frame.end());
   ++_count;
 }

@@ -43,8 +43,8 @@ class LocalSocket : public ISocket {
 
    private:
     std::vector<std::vector<uint8_t>> _slots;
-    // The largest frame so far: a slot that must grow takes this much room, so slots that held
-    // only small frames don't grow again one by one.
+    // The largest frame so far: a slot that must grow takes room for it rounded up to a power of
+    // two, so neither slots that held only small frames nor a slightly larger frame grow again.
     size_t _largest = 0;
     size_t _head = 0;
     size_t _count = 0;
