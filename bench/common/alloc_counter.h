@@ -6,5 +6,7 @@
 namespace t2::bench {
 
 uint64_t AllocationCount();
+// Those made by the calling thread alone, so helper threads (an HTTP server) don't count.
+uint64_t ThreadAllocationCount();
 
 }  // namespace t2::bench
