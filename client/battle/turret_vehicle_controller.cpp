@@ -636,6 +636,8 @@ void TurretVehicleController::DestroySelf() {
   if (UnitView2* view = _unitView.Get()) view->DestroySelf();
   _unitView = {};
   ReleaseGuides();
+  if (BrownSmoke* dust = _brownSmoke.Get()) dust->GiveBack();
+  _brownSmoke = {};
   if (LocalTileMap* map = LocalTileMap::Instance()) map->DestroyUnit(_id);
   World::Get().Destroy(&Owner());
 }

@@ -1,5 +1,6 @@
 #include "client/battle/vehicle_effects.h"
 
+#include "client/battle/my_pool.h"
 #include "client/battle/res.h"
 #include "client/battle/str.h"
 #include "platform/engine/world.h"
@@ -31,7 +32,19 @@ t2::engine::Handle<T> Own(const Object& o) {
 }  // namespace
 
 BrownSmoke* BrownSmoke::Create(Object& unit) {
-  BrownSmoke* smoke = CopyUnder<BrownSmoke>(Str::BrownSmoke, unit);
+  // From the scene pool where there is one, so a vehicle shown again makes no new trail.
+  BrownSmoke* smoke = nullptr;
+  if (MyPool* pool = MyPool::Instance()) {
+    const Object* original = Res::GetTemplate(Str::BrownSmoke);
+    if (Object* copy = original ? pool->Acquire(original) : nullptr) {
+      copy->SetParent(&unit, false);
+      smoke = copy->Get<BrownSmoke>();
+      if (!smoke) smoke = &copy->Add<BrownSmoke>();
+      smoke->_pooled = true;
+    }
+  } else {
+    smoke = CopyUnder<BrownSmoke>(Str::BrownSmoke, unit);
+  }
   if (!smoke) return nullptr;
   Object& o = smoke->Owner();
   o.SetLocalPosition({0, 0, 0});
@@ -40,6 +53,13 @@ BrownSmoke* BrownSmoke::Create(Object& unit) {
 }
 
 void BrownSmoke::OnCreated() { _brownSmokeParticle = Own<ParticleSystem>(Owner()); }
+
+void BrownSmoke::GiveBack() {
+  if (!_pooled) return;
+  Stop();
+  Owner().SetParent(nullptr, true);
+  MyPool::Destroy(&Owner());
+}
 
 void BrownSmoke::Play() {
   if (ParticleSystem* p = _brownSmokeParticle.Get()) p->Play();

@@ -6,7 +6,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/playback.h"
 
-// A plain copy of "BrownSmoke" under each vehicle, playing while it moves.
+// A copy of "BrownSmoke" (from the scene pool) under each vehicle, playing while it moves.
 class BrownSmoke : public t2::engine::Component {
  public:
   static constexpr float HIDDEN_HEIGHT = -1000;
@@ -19,6 +19,9 @@ class BrownSmoke : public t2::engine::Component {
   void Show();
   void Hide();
   void Release() {}
+  // Off the vehicle and back to the scene pool when the vehicle itself goes (a trail not taken
+  // from the pool just goes with it).
+  void GiveBack();
   t2::engine::ParticleSystem* Particles() const { return _brownSmokeParticle.Get(); }
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
@@ -31,6 +34,7 @@ class BrownSmoke : public t2::engine::Component {
  private:
   void SetHeight(float y);
   t2::engine::Handle<t2::engine::ParticleSystem> _brownSmokeParticle;
+  bool _pooled = false;
 };
 
 // A plain copy of "EngineFire" on the vehicle's engine deck.

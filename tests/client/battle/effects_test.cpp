@@ -58,6 +58,29 @@ TEST_F(EffectComponentsTest, DustSitsTiltedUnderItsVehicleAndPlaysHidesAndShowsT
   EXPECT_FALSE(p->IsPlaying());
 }
 
+TEST_F(EffectComponentsTest, AGoneVehiclesDustGoesBackToThePoolAndTheNextVehicleTakesItStopped) {
+  BrownSmoke* smoke = BrownSmoke::Create(*vehicle_);
+  ASSERT_NE(smoke, nullptr);
+  engine::Object* trail = &smoke->Owner();
+  smoke->Play();
+  Frame();
+  smoke->GiveBack();
+  EXPECT_EQ(trail->Parent(), nullptr);
+  EXPECT_FALSE(trail->ActiveSelf());
+  EXPECT_FALSE(smoke->Particles()->IsPlaying());
+  World().Destroy(vehicle_);
+  Frame();
+
+  engine::Object& next = World().CreateObject("Next");
+  BrownSmoke* again = BrownSmoke::Create(next);
+  ASSERT_EQ(again, smoke);
+  EXPECT_EQ(trail->Parent(), &next);
+  EXPECT_TRUE(trail->ActiveInHierarchy());
+  EXPECT_EQ(trail->LocalPosition(), (engine::Vec3{0, 0, 0}));
+  EXPECT_FALSE(again->Particles()->IsPlaying());
+  EXPECT_EQ(Pool().CopyCount(Template(Str::BrownSmoke)), 1u);
+}
+
 TEST_F(EffectComponentsTest, MotorFireStandsOnTheEngineDeckAndFollowsTheFireState) {
   EngineFire* fire = EngineFire::Create(*vehicle_);
   ASSERT_NE(fire, nullptr);
