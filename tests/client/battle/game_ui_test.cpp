@@ -95,6 +95,34 @@ TEST_F(GameUITest, KillLogKeepsTheFiveNewestAndDropsExpiredRowsAtTheNextKill) {
   EXPECT_EQ(RichTextAt("Canvas/GameUI/KillLog/Log1/Dead"), "");
 }
 
+// The entries live in fixed slots that swap places: through many kills at uneven gaps, the rows
+// still show the newest five unexpired ones, oldest first, as a plain list of them would.
+TEST_F(GameUITest, KillLogRowsFollowTheNewestUnexpiredKillsThroughManyKills) {
+  struct Shown {
+    double expires;
+    std::string row;
+  };
+  std::vector<Shown> model;
+  double now = 0;
+  const double gaps[] = {0.2, 0.5, 0.1, 1.4, 0.3, 3.2, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 2.9, 0.6, 4.0, 0.2};
+  for (int i = 0; i < 48; ++i) {
+    const double gap = gaps[i % std::size(gaps)];
+    StepSeconds(gap);
+    now += static_cast<double>(static_cast<int>(gap * 60 + 0.5)) / 60;
+    const std::string attacker = i % 3 == 0 ? std::string(40, static_cast<char>('a' + i % 26)) : "p" + std::to_string(i);
+    Kill(attacker, "d" + std::to_string(i));
+    model.push_back({now + GameUI::KILL_LOG_SECONDS, attacker + " killed <color=yellow>d" + std::to_string(i) + "</color>."});
+    std::erase_if(model, [&](const Shown& e) { return e.expires <= now + 1e-9; });
+    if (model.size() > 5) model.erase(model.begin(), model.end() - 5);
+    ASSERT_EQ(Hud()->KillLogs().size(), model.size()) << i;
+    for (size_t k = 0; k < model.size(); ++k) {
+      EXPECT_EQ(Row(static_cast<int>(k) + 1), model[k].row) << i << " row " << k + 1;
+      EXPECT_TRUE(RowShown(static_cast<int>(k) + 1));
+    }
+    for (size_t k = model.size(); k < 5; ++k) EXPECT_FALSE(RowShown(static_cast<int>(k) + 1)) << i;
+  }
+}
+
 TEST_F(GameUITest, ANameCanNeitherOpenNorCloseATag) {
   Kill("<color=red>x", "a</color><b>");
   const std::string row = Row(1);
