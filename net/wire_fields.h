@@ -136,8 +136,7 @@ class Writer {
   void Field(ioengine::MESSAGE_TYPE v) { Le(static_cast<uint8_t>(v)); }
   void Field(const std::string& v) {
     Commit();
-    w_.WriteText(v);
-    Reload();
+    Through([&] { w_.WriteText(v); });
   }
 
   template <class Word, class... T>
@@ -150,7 +149,7 @@ class Writer {
   void List(const std::vector<T>& items, const Spare<T>* = nullptr) {
     if (items.size() > static_cast<size_t>(std::numeric_limits<Count>::max())) {
       Commit();
-      w_.WriteCount<Count>(items.size());  // refuses it
+      Through([&] { w_.WriteCount<Count>(items.size()); });  // refuses it
     }
     Le(static_cast<std::make_unsigned_t<Count>>(items.size()));
     for (const T& item : items) Item(*this, item);
@@ -171,6 +170,18 @@ class Writer {
   }
   void Commit() { s_.WroteTo(static_cast<size_t>(p_ - begin_)); }
   void Reload() { p_ = begin_ + s_.Position(); }
+  // A step through the byte writer itself: the cursor follows the stream even when the step
+  // fails, so that unwinding leaves the stream where the byte writer left it.
+  template <class Step>
+  void Through(Step step) {
+    try {
+      step();
+    } catch (...) {
+      Reload();
+      throw;
+    }
+    Reload();
+  }
 
   ByteWriter& w_;
   ByteStream& s_;
@@ -198,8 +209,7 @@ class Reader {
   void Field(ioengine::MESSAGE_TYPE& v) { v = static_cast<ioengine::MESSAGE_TYPE>(Le<uint8_t>()); }
   void Field(std::string& v) {
     Commit();
-    r_.ReadText(v);
-    Reload();
+    Through([&] { r_.ReadText(v); });
   }
 
   template <class Word, class... T>
@@ -214,7 +224,8 @@ class Reader {
   // before new ones are made. A record that fails part way is not kept.
   template <class Count, class T>
   void List(std::vector<T>& items, Spare<T>* spare = nullptr) {
-    const size_t count = Count_<Count>(Size(T{}));
+    const size_t min_item_bytes = Size(T{});
+    const size_t count = Count_<Count>(min_item_bytes);
     const size_t first = items.size();
     const size_t last = first + count;
     if (spare != nullptr && !spare->records.empty()) {
@@ -228,11 +239,13 @@ class Reader {
     }
     if (items.size() < last) items.resize(last);
     size_t i = first;
+    // Nothing in the loop resizes this list, so its storage stays put.
+    T* const records = items.data();
     try {
       for (; i < last; ++i) {
         ListEmptier emptier;
-        Item(emptier, items[i]);
-        Item(*this, items[i]);
+        Item(emptier, records[i]);
+        ReadItem(records[i], min_item_bytes);
       }
     } catch (...) {
       SetAside(items, i, spare);
@@ -240,6 +253,22 @@ class Reader {
     }
     // Records beyond the count go aside again with their room.
     SetAside(items, last, spare);
+  }
+
+  // A record (or message) whose smallest encoding is min_bytes: when that much is left, its
+  // fields up to its first list or text cannot run past the end, so they are read without a
+  // check each; the rest goes through this reader as usual. Values and errors are the same.
+  template <class T>
+  void ReadItem(T& item, size_t min_bytes) {
+    if constexpr (kIsScalar<T>) {
+      Field(item);
+    } else if (static_cast<size_t>(end_ - p_) >= min_bytes) {
+      Prechecked fast(*this);
+      T::Fields(fast, item);
+      fast.Release();
+    } else {
+      T::Fields(*this, item);
+    }
   }
 
  private:
@@ -268,8 +297,7 @@ class Reader {
     if (bad) {
       p_ = at;
       Commit();
-      r_.ReadCount<Count>(minItemBytes);  // raises the count error
-      Reload();
+      Through([&] { r_.ReadCount<Count>(minItemBytes); });  // raises the count error
     }
     return count;
   }
@@ -296,6 +324,78 @@ class Reader {
   }
   void Commit() { s_.SetPosition(static_cast<size_t>(p_ - begin_)); }
   void Reload() { p_ = begin_ + s_.Position(); }
+  // A step through the byte reader itself: the cursor follows the stream even when the step
+  // fails, so that unwinding leaves the stream where the byte reader left it.
+  template <class Step>
+  void Through(Step step) {
+    try {
+      step();
+    } catch (...) {
+      Reload();
+      throw;
+    }
+    Reload();
+  }
+
+  // The unchecked walk of ReadItem, its cursor a local of its own; from the first list or
+  // text on it hands the cursor back and passes every field to the reader.
+  class Prechecked {
+   public:
+    explicit Prechecked(Reader& reader) : r_(reader), p_(reader.p_) {}
+    Prechecked(const Prechecked&) = delete;
+    Prechecked& operator=(const Prechecked&) = delete;
+
+    template <class T>
+    void Field(T& v) {
+      if constexpr (std::is_same_v<T, std::string>) {
+        Release();
+        r_.Field(v);
+      } else if (handed_back_) {
+        r_.Field(v);
+      } else if constexpr (std::is_same_v<T, bool>) {
+        v = Load<uint8_t>() != 0;
+      } else if constexpr (std::is_enum_v<T>) {
+        v = static_cast<T>(Load<std::make_unsigned_t<std::underlying_type_t<T>>>());
+      } else {
+        v = static_cast<T>(Load<std::make_unsigned_t<T>>());
+      }
+    }
+    template <class Word, class... T>
+    void Packed(Bits<T>... fields) {
+      Word raw{};
+      Field(raw);
+      const auto word = static_cast<uint64_t>(raw);
+      ((fields.value = static_cast<T>((word >> fields.shift) & Mask(fields.width))), ...);
+    }
+    template <class Count, class T>
+    void List(std::vector<T>& items, Spare<T>* spare = nullptr) {
+      Release();
+      r_.List<Count>(items, spare);
+    }
+    void Release() {
+      if (!handed_back_) r_.p_ = p_;
+      handed_back_ = true;
+    }
+
+   private:
+    template <class U>
+    [[gnu::always_inline]] U Load() {
+      U v;
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p_, sizeof(U));
+      } else {
+        uint64_t x = 0;
+        for (size_t i = 0; i < sizeof(U); ++i) x |= static_cast<uint64_t>(p_[i]) << (8 * i);
+        v = static_cast<U>(x);
+      }
+      p_ += sizeof(U);
+      return v;
+    }
+
+    Reader& r_;
+    const uint8_t* p_;
+    bool handed_back_ = false;
+  };
 
   ByteReader& r_;
   ByteStream& s_;
@@ -312,7 +412,7 @@ void Pack(ByteWriter& writer, const T& value) {
 template <class T>
 void Unpack(ByteReader& reader, T& value) {
   Reader io(reader);
-  T::Fields(io, value);
+  io.ReadItem(value, Size(T{}));
 }
 
 }  // namespace wire

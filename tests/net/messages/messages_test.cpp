@@ -299,6 +299,98 @@ TEST(WireWalkTest, StreamErrorsAndPositionsAreTheByteStreamsOwn) {
   EXPECT_EQ(received.units.size(), 1u);
 }
 
+// Every field read on its own through the byte reader, every list item made fresh and kept
+// only once whole: the plain walk that the message decoder must match value for value and
+// error for error, however it reads.
+class FieldByField {
+ public:
+  explicit FieldByField(ByteReader& reader) : r_(reader) {}
+  void Field(uint8_t& v) { v = r_.ReadByte(); }
+  void Field(bool& v) { v = r_.ReadBool(); }
+  void Field(uint16_t& v) { v = r_.ReadUInt16(); }
+  void Field(int16_t& v) { v = r_.ReadInt16(); }
+  void Field(uint32_t& v) { v = r_.ReadUInt32(); }
+  void Field(int32_t& v) { v = r_.ReadInt32(); }
+  void Field(int64_t& v) { v = r_.ReadInt64(); }
+  void Field(MESSAGE_TYPE& v) { v = static_cast<MESSAGE_TYPE>(r_.ReadByte()); }
+  void Field(std::string& v) { v = r_.ReadText(); }
+  template <class Word, class... T>
+  void Packed(wire::Bits<T>... fields) {
+    Word raw{};
+    Field(raw);
+    ((fields.value = static_cast<T>((static_cast<uint64_t>(raw) >> fields.shift) & wire::Mask(fields.width))), ...);
+  }
+  template <class Count, class T>
+  void List(std::vector<T>& items, wire::Spare<T>* = nullptr) {
+    const size_t count = r_.template ReadCount<Count>(wire::Size(T{}));
+    for (size_t i = 0; i < count; ++i) {
+      T item{};
+      wire::Item(*this, item);
+      items.push_back(std::move(item));
+    }
+  }
+
+ private:
+  ByteReader& r_;
+};
+
+template <class T>
+struct Decoded {
+  T value;
+  std::string error;
+  size_t position = 0;
+};
+
+template <class T, class Walk>
+Decoded<T> DecodeWith(std::vector<uint8_t> bytes, Walk walk) {
+  Decoded<T> out;
+  ByteStream ms(bytes, bytes.size());
+  ByteReader reader(ms);
+  try {
+    walk(reader, out.value);
+  } catch (const InvalidDataError& e) {
+    out.error = e.what();
+  }
+  out.position = ms.Position();
+  return out;
+}
+
+// Every cut of the body and every byte set to a few telling values.
+template <class T>
+void ExpectDecodingAsFieldByField(const T& message) {
+  const std::vector<uint8_t> bytes = Packed(message);
+  std::vector<std::vector<uint8_t>> inputs;
+  for (size_t cut = 0; cut <= bytes.size(); ++cut) inputs.emplace_back(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    for (uint8_t v : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+      inputs.push_back(bytes);
+      inputs.back()[at] = v;
+      inputs.emplace_back(inputs.back().begin(), inputs.back().end() - 1);
+    }
+  }
+  for (const auto& input : inputs) {
+    const auto fast = DecodeWith<T>(input, [](ByteReader& r, T& m) { m.Unpack(r); });
+    const auto plain = DecodeWith<T>(input, [](ByteReader& r, T& m) {
+      FieldByField io(r);
+      T::Fields(io, m);
+    });
+    ASSERT_EQ(fast.error, plain.error) << T::NAME << " from " << input.size() << " bytes";
+    ASSERT_EQ(fast.position, plain.position) << T::NAME << " from " << input.size() << " bytes";
+    ASSERT_TRUE(fast.value == plain.value) << T::NAME << " from " << input.size() << " bytes";
+  }
+}
+
+TEST(WireWalkTest, CutAndCorruptedBodiesDecodeAsTheFieldByFieldWalkDoes) {
+  ExpectDecodingAsFieldByField(GameResponse(MESSAGE_TYPE::GAME, 1700000000123, 99,
+                                            {SampleUnit(1, 0), SampleUnit(7, 2), SampleUnit(511, 1), SampleUnit(3, 0)}));
+  ExpectDecodingAsFieldByField(GameRequest(MESSAGE_TYPE::GAME, 7, 35999, 1, 3, 1, 65535, 200, -32768, 32767, 100, 200, 1));
+  ExpectDecodingAsFieldByField(UserEvent(MESSAGE_TYPE::USER_EVENT, {User(1, "ab", {}), User(2, "", {7, -3})}));
+  ExpectDecodingAsFieldByField(GameInfoListResponse(MESSAGE_TYPE::GAME_INFO_LIST, true, 1,
+                                                    {GameInfo("g1", 1, 2, 10, "{}"), GameInfo("g2", 4, 0, 6, "{}")}));
+  ExpectDecodingAsFieldByField(StartRequest(MESSAGE_TYPE::START, "usr", 14, 1, "\xC3\xA9", 20, {2, 10, 11}));
+  ExpectDecodingAsFieldByField(CreateGameRequest(MESSAGE_TYPE::CREATE_GAME, 1, 12, {"a", "bc"}, "{}"));
+}
+
 TEST(StartRequestTest, UnpackingTwiceWithoutEmptyingAppendsTheUserData) {
   std::vector<uint8_t> bytes = Packed(
       StartRequest(MESSAGE_TYPE::START, "u", 14, 1, "n", 3, std::vector<int32_t>{2, 10, 11}));
