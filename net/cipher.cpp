@@ -68,8 +68,8 @@ constexpr uint32_t HEAD = 256;
 constexpr uint32_t CYCLE = Cipher::TABLE_SIZE;
 using HeadOrder = std::array<uint8_t, HEAD>;
 
-// HEAD_ORDER[k][p]: where the byte at head slot p after the first HEAD steps came from.
-constexpr std::array<HeadOrder, Cipher::TABLE_SIZE> MakeHeadOrders() {
+// HeadOrderTable()[k][p]: where the byte at head slot p after the first HEAD steps came from.
+std::array<HeadOrder, Cipher::TABLE_SIZE> MakeHeadOrders() {
   std::array<HeadOrder, Cipher::TABLE_SIZE> orders{};
   for (uint32_t k = 0; k < Cipher::TABLE_SIZE; ++k) {
     HeadOrder& from = orders[k];
@@ -84,11 +84,17 @@ constexpr std::array<HeadOrder, Cipher::TABLE_SIZE> MakeHeadOrders() {
   }
   return orders;
 }
-constexpr std::array<HeadOrder, Cipher::TABLE_SIZE> HEAD_ORDER = MakeHeadOrders();
+// The three per-key tables below are built on first use: too much work for every compiler's
+// constant evaluation, and a function's static is ready even for callers in other statics.
+using HeadOrders = std::array<HeadOrder, Cipher::TABLE_SIZE>;
+const HeadOrders& HeadOrderTable() {
+  static const HeadOrders table = MakeHeadOrders();
+  return table;
+}
 
-// LAST_IN_CYCLE[r][v]: the last t below 255 with T(r + t) == v, or NOT_IN_TABLE.
+// LastInCycleTable()[r][v]: the last t below 255 with T(r + t) == v, or NOT_IN_TABLE.
 constexpr uint8_t NOT_IN_TABLE = 255;
-constexpr std::array<HeadOrder, Cipher::TABLE_SIZE> MakeLastInCycle() {
+std::array<HeadOrder, Cipher::TABLE_SIZE> MakeLastInCycle() {
   std::array<HeadOrder, Cipher::TABLE_SIZE> last{};
   for (uint32_t r = 0; r < Cipher::TABLE_SIZE; ++r) {
     for (auto& t : last[r]) t = NOT_IN_TABLE;
@@ -98,24 +104,32 @@ constexpr std::array<HeadOrder, Cipher::TABLE_SIZE> MakeLastInCycle() {
   }
   return last;
 }
-constexpr std::array<HeadOrder, Cipher::TABLE_SIZE> LAST_IN_CYCLE = MakeLastInCycle();
+const HeadOrders& LastInCycleTable() {
+  static const HeadOrders table = MakeLastInCycle();
+  return table;
+}
 
-// HEAD_SOURCE[k][q]: where, in a shuffled range of at least HEAD + 255 bytes, input byte q
+// HeadSourceTable()[k][q]: where, in a shuffled range of at least HEAD + 255 bytes, input byte q
 // of the head ended: the position of the first step after the head that took it out of its
 // slot, or the slot itself when no such step used it.
-constexpr std::array<std::array<uint16_t, HEAD>, Cipher::TABLE_SIZE> MakeHeadSources() {
-  std::array<std::array<uint16_t, HEAD>, Cipher::TABLE_SIZE> sources{};
+using HeadSources = std::array<std::array<uint16_t, HEAD>, Cipher::TABLE_SIZE>;
+HeadSources MakeHeadSources() {
+  const HeadOrders& head_order = HeadOrderTable();
+  HeadSources sources{};
   for (uint32_t k = 0; k < Cipher::TABLE_SIZE; ++k) {
     std::array<uint16_t, HEAD> slot_source{};
     for (uint32_t p = 0; p < HEAD; ++p) slot_source[p] = static_cast<uint16_t>(p);
     for (uint32_t t = Cipher::TABLE_SIZE; t-- > 0;) {
       slot_source[TABLE[(k + HEAD + t) % Cipher::TABLE_SIZE]] = static_cast<uint16_t>(HEAD + t);
     }
-    for (uint32_t p = 0; p < HEAD; ++p) sources[k][HEAD_ORDER[k][p]] = slot_source[p];
+    for (uint32_t p = 0; p < HEAD; ++p) sources[k][head_order[k][p]] = slot_source[p];
   }
   return sources;
 }
-constexpr std::array<std::array<uint16_t, HEAD>, Cipher::TABLE_SIZE> HEAD_SOURCE = MakeHeadSources();
+const HeadSources& HeadSourceTable() {
+  static const HeadSources table = MakeHeadSources();
+  return table;
+}
 
 // For table position r, the cyclic distance (1 to 255) to the nearest position holding the
 // same value, behind or ahead; repeated like KEY_RUN so that a run reads them in one piece.
@@ -197,13 +211,13 @@ const uint8_t* KeyAfterHead(uint32_t k) { return KEY_RUN.data() + (k + HEAD) % C
 
 // The shuffle of n > 255 bytes from table start k.
 void ShuffleLong(uint8_t* b, uint32_t n, uint32_t k) {
-  const uint8_t* order = HEAD_ORDER[k].data();
+  const uint8_t* order = HeadOrderTable()[k].data();
   const uint32_t early = std::min(n, HEAD + CYCLE);
   const uint32_t from = std::max(HEAD, n - CYCLE);
   // Each head slot ends with the last byte moved into it, or what the first steps left.
   uint8_t head[HEAD];
   if (n >= HEAD + CYCLE) {
-    const uint8_t* last = LAST_IN_CYCLE[(k + from) % CYCLE].data();
+    const uint8_t* last = LastInCycleTable()[(k + from) % CYCLE].data();
     GatherUp(head, b, HEAD, [order, last, from](uint32_t p) {
       return Select(last[p] == NOT_IN_TABLE, order[p], from + last[p]);
     });
@@ -229,14 +243,14 @@ void UnshuffleLong(uint8_t* b, uint32_t n, uint32_t k) {
   // user took out, or its final byte when no later step used it; put back in input order.
   uint8_t head[HEAD];
   if (n >= HEAD + CYCLE) {
-    const uint16_t* source = HEAD_SOURCE[k].data();
+    const uint16_t* source = HeadSourceTable()[k].data();
     GatherUp(head, b, HEAD, [source](uint32_t q) { return source[q]; });
   } else {
     uint8_t slots[HEAD];
     std::memcpy(slots, b, HEAD);
     const uint8_t* slot = KeyAfterHead(k);
     for (uint32_t t = n - HEAD; t-- > 0;) slots[slot[t]] = b[HEAD + t];
-    const HeadOrder& order = HEAD_ORDER[k];
+    const HeadOrder& order = HeadOrderTable()[k];
     for (uint32_t p = 0; p < HEAD; ++p) head[order[p]] = slots[p];
   }
   // Byte i went out with the next step of the same slot, or stayed in the slot to the end.
