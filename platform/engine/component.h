@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
@@ -23,7 +24,6 @@ class Component {
  public:
   Component() = default;
   virtual ~Component() = default;
-  Component& operator=(const Component&) = delete;
 
   Object& Owner() const { return *owner_; }
   ObjectRef OwnerRef() const;
@@ -52,16 +52,37 @@ class Component {
   // A copy for a template instance: the values set on it, none of its run-time state. Copies
   // resolve their parts by child path in OnCreated.
   virtual std::unique_ptr<Component> Clone() const = 0;
+  // Sets this kept copy to the values of `original` (a template's component of the same type), as
+  // Clone would, but into the room it already has; false for a type that can't, which is then
+  // made anew. See World::KeepCopiesOf.
+  virtual bool AssignFrom(const Component& original) {
+    (void)original;
+    return false;
+  }
 
   // For log lines.
   virtual std::string TypeName() const;
 
  protected:
   Component(const Component& o) : enabled_(o.enabled_) {}
+  // Values only: which object holds it and where it is in its life stay.
+  Component& operator=(const Component& o) {
+    enabled_ = o.enabled_;
+    return *this;
+  }
 
   template <class D>
   static std::unique_ptr<Component> CloneOf(const D& self) {
     return std::make_unique<D>(self);
+  }
+  // A template's run-time fields are never set, so a member-wise copy of it is what Clone makes.
+  // A class that doesn't override AssignFrom itself falls back to Clone rather than keep the
+  // fields of its own that a base's assignment wouldn't reach.
+  template <class D>
+  static bool AssignOf(D& self, const Component& original) {
+    if (typeid(self) != typeid(D) || typeid(original) != typeid(D)) return false;
+    self = static_cast<const D&>(original);
+    return true;
   }
 
   virtual void OnCreated() {}
@@ -86,6 +107,8 @@ class Component {
   bool live_ = false;
   bool firstFrameDone_ = false;
   bool teardownDone_ = false;
+  bool copied_ = false;  // made from a template's component
+  bool kept_ = false;    // its copy is being kept for reuse: not freed
 };
 
 }  // namespace t2::engine

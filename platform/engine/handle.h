@@ -43,8 +43,18 @@ class SlotTable {
     return s.gen == gen && !s.gone ? s.item.get() : nullptr;
   }
   void MarkGone(uint32_t index) { slots_[index].gone = true; }
-  // Releases the item; its destructor runs after the slot is already empty.
+  // Hands the item out; the slot is free, so every handle to it reads empty.
+  std::unique_ptr<Base> Release(uint32_t index) {
+    std::unique_ptr<Base> item = std::move(slots_[index].item);
+    slots_[index].gen = 0;
+    slots_[index].gone = true;
+    free_.push_back(index);
+    return item;
+  }
+  // Releases the item; its destructor runs after the slot is already empty. A slot already
+  // released or freed stays as it is.
   void Free(uint32_t index) {
+    if (slots_[index].gen == 0) return;
     std::unique_ptr<Base> doomed = std::move(slots_[index].item);
     slots_[index].gen = 0;
     slots_[index].gone = true;

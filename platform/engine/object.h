@@ -171,6 +171,11 @@ class Object {
   bool activeSelf_ = true;
   bool template_ = false;
   bool keep_ = false;
+  // Copies: what this object was copied from, and whether it is the copy's root.
+  ObjectRef source_;
+  bool copyRoot_ = false;
+  bool keptPending_ = false;  // part of a copy being kept for reuse
+  uint16_t keepCopies_ = 0;   // templates: how many destroyed copies to keep
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
   std::vector<Handle<Component>> components_;

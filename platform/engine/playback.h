@@ -116,6 +116,7 @@ class AnimationPlayer : public Component {
   std::vector<std::string> Requests() const;
 
   std::unique_ptr<Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const Component& o) override { return AssignOf(*this, o); }
 
  protected:
   void OnFrame() override;

@@ -35,6 +35,7 @@ class LineRenderer : public Renderer {
     if (index < positions.size()) positions[index] = p;
   }
   std::unique_ptr<Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const Component& o) override { return AssignOf(*this, o); }
 };
 
 class TrailRenderer : public Renderer {
@@ -46,6 +47,7 @@ class TrailRenderer : public Renderer {
   void Clear() { ++clears_; }
   int Clears() const { return clears_; }
   std::unique_ptr<Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const Component& o) override { return AssignOf(*this, o); }
 
  private:
   int clears_ = 0;
@@ -57,12 +59,14 @@ class SpriteRenderer : public Renderer {
   bool flipX = false;
   bool flipY = false;
   std::unique_ptr<Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const Component& o) override { return AssignOf(*this, o); }
 };
 
 class MeshRenderer : public Renderer {
  public:
   std::string mesh;
   std::unique_ptr<Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const Component& o) override { return AssignOf(*this, o); }
 };
 
 class Light : public Component {
@@ -73,6 +77,7 @@ class Light : public Component {
   float intensity = 1;
   float range = 10;
   std::unique_ptr<Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const Component& o) override { return AssignOf(*this, o); }
 };
 
 }  // namespace t2::engine

@@ -52,6 +52,7 @@ class RectTransform : public Component {
   Canvas* FindCanvas() const;
 
   std::unique_ptr<Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const Component& o) override { return AssignOf(*this, o); }
 
  private:
   std::optional<Rect> CanvasRect(const Canvas*& canvas) const;
@@ -75,6 +76,7 @@ class Image : public Graphic {
   bool filled = false;
   bool preserveAspect = false;
   std::unique_ptr<Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const Component& o) override { return AssignOf(*this, o); }
 };
 
 // Where a text sits in its rectangle.
@@ -96,6 +98,7 @@ class Text : public Graphic {
   static constexpr std::string_view ESCAPE_OPEN = "<noparse>";
   static constexpr std::string_view ESCAPE_CLOSE = "</noparse>";
   std::unique_ptr<Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const Component& o) override { return AssignOf(*this, o); }
 };
 
 struct PointerEventData {

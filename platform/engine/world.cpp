@@ -62,11 +62,6 @@ std::unique_ptr<World>& WorldSlot() {
   return world;
 }
 
-int32_t NextInstanceId() {
-  static int32_t next = 0;
-  return ++next;
-}
-
 void LogException(const std::string& where) {
   try {
     throw;
@@ -78,6 +73,11 @@ void LogException(const std::string& where) {
 }
 
 }  // namespace
+
+int32_t World::NewInstanceId() {
+  static int32_t next = 0;
+  return ++next;
+}
 
 World& World::Get() {
   auto& w = WorldSlot();
@@ -94,6 +94,8 @@ void World::Reset() {
     for (Object* t : std::vector<Object*>(old.templates_))
       if (t->self_) old.MarkGone(*t);
     old.FreeGone();
+    // Kept copies go while the world still stands, in case their destructors look at it.
+    old.keptCopies_.clear();
     old.tasks_.clear();
     w.reset();
   }
@@ -110,7 +112,7 @@ World::World()
 World::~World() = default;
 
 void World::Register(Object& object, Object* parent) {
-  object.instanceId_ = NextInstanceId();
+  object.instanceId_ = NewInstanceId();
   object.parent_ = parent;
   if (parent) parent->children_.push_back(&object);
   else if (!object.template_) roots_.push_back(&object);
@@ -219,6 +221,8 @@ void World::EndCreation() {
 Object& World::CopyTree(const Object& original, Object* parent, bool isRoot) {
   Object& copy = CreateObject(isRoot ? original.name_ + "(Clone)" : original.name_, parent);
   copy.template_ = false;
+  copy.source_ = original.self_;
+  copy.copyRoot_ = isRoot;
   copy.tag_ = original.tag_;
   copy.layer_ = original.layer_;
   copy.activeSelf_ = original.activeSelf_;
@@ -229,6 +233,7 @@ Object& World::CopyTree(const Object& original, Object* parent, bool isRoot) {
     const Component* c = h.Get();
     if (!c) continue;
     std::unique_ptr<Component> clone = c->Clone();
+    if (clone) clone->copied_ = true;
     if (clone) Attach(copy, std::move(clone));
     else Log::Error("component " + c->TypeName() + " on \"" + original.name_ + "\" cannot be copied");
   }
@@ -237,18 +242,24 @@ Object& World::CopyTree(const Object& original, Object* parent, bool isRoot) {
   return copy;
 }
 
+Object& World::Copy(const Object& original, Object* parent) {
+  // A copy made under a template would be a template part: it becomes a root instead, listed
+  // with the others when it is registered.
+  if (parent && parent->template_) parent = nullptr;
+  if (Object* kept = ReuseCopy(original, parent)) return *kept;
+  return CopyTree(original, parent, true);
+}
+
 Object& World::Instantiate(const Object& original, Object* parent) {
   BeginCreation();
-  Object& copy = CopyTree(original, parent && !parent->template_ ? parent : nullptr, true);
-  if (!parent && copy.parent_ == nullptr && std::find(roots_.begin(), roots_.end(), &copy) == roots_.end())
-    roots_.push_back(&copy);
+  Object& copy = Copy(original, parent);
   EndCreation();
   return copy;
 }
 
 Object& World::Instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent) {
   BeginCreation();
-  Object& copy = CopyTree(original, parent && !parent->template_ ? parent : nullptr, true);
+  Object& copy = Copy(original, parent);
   copy.SetPosition(position);
   copy.SetRotation(rotation);
   EndCreation();
@@ -260,6 +271,7 @@ void World::MarkGone(Object& object) {
   // Detach from the live hierarchy at once; the subtree stays linked below it until freed.
   auto& list = object.parent_ ? object.parent_->children_ : roots_;
   std::erase(list, &object);
+  const bool keeping = StartKeep(object);
   std::vector<Object*>& stack = markStack_;
   stack.clear();
   stack.push_back(&object);
@@ -273,6 +285,10 @@ void World::MarkGone(Object& object) {
     detail::SlotTable<Object>::Instance().MarkGone(o->self_.Index());
     for (Object* child : o->children_) stack.push_back(child);
   }
+  // A kept copy loses what it had gained; that goes as usual.
+  if (keeping)
+    for (Object* o : pendingKeeps_.back()->pendingObjects)
+      std::erase_if(o->children_, [](const Object* child) { return !child->keptPending_; });
 }
 
 void World::Destroy(Object* object) {
@@ -319,13 +335,15 @@ void World::FreeGone() {
     compSlots.swap(goneComponentSlots_);
     for (Component* c : comps) Teardown(*c);
     for (Component* c : comps) std::erase(c->owner_->components_, c->self_);
-    for (uint32_t slot : compSlots) detail::SlotTable<Component>::Instance().Free(slot);
+    for (size_t i = 0; i < comps.size(); ++i)
+      if (!comps[i]->kept_) detail::SlotTable<Component>::Instance().Free(compSlots[i]);
     comps.clear();
     compSlots.clear();
     if (!goneComponents_.empty()) continue;
     objSlots.clear();
     objSlots.swap(goneObjectSlots_);
     goneObjects_.clear();
+    FinishKeeps();  // their slots are free then, and skipped below
     for (uint32_t slot : objSlots) detail::SlotTable<Object>::Instance().Free(slot);
     objSlots.clear();
   }
@@ -352,15 +370,19 @@ Object* World::Find(std::string_view path) const {
   return nullptr;
 }
 
+namespace {
+
+size_t CountTree(const Object& o) {
+  size_t n = 1;
+  for (const Object* child : o.Children()) n += CountTree(*child);
+  return n;
+}
+
+}  // namespace
+
 size_t World::LiveObjectCount() const {
   size_t n = 0;
-  std::vector<const Object*> stack(roots_.begin(), roots_.end());
-  while (!stack.empty()) {
-    const Object* o = stack.back();
-    stack.pop_back();
-    ++n;
-    for (const Object* c : o->children_) stack.push_back(c);
-  }
+  for (const Object* root : roots_) n += CountTree(*root);
   return n;
 }
 

@@ -85,6 +85,13 @@ class World {
 
   // Templates live outside every scene: never active, no callbacks.
   Object& CreateTemplate(std::string name);
+  // Copies of the template destroyed whole (through their root) are kept, up to `max` at a time,
+  // instead of freed; Instantiate hands a kept one out again, set back to what a new copy is (its
+  // objects' values and pose, its components' values, callbacks from OnCreated on, new handles),
+  // so that a warmed copy allocates nothing. What a kept copy had gained (children, components)
+  // is destroyed with it as usual; a copy that lost a part of its own is freed instead.
+  void KeepCopiesOf(Object& original, size_t max);
+  size_t KeptCopyCount(const Object& original) const;
 
   // Scenes. Builders are process-wide; loading happens at the end of the step.
   static void RegisterScene(std::string name, std::function<void()> build);
@@ -121,10 +128,33 @@ class World {
   friend class Component;
 
   struct Task;
+  // A destroyed copy's own objects and components in copy order, with each object's number of
+  // components; held by raw pointer until the destroy phase hands them over.
+  struct KeptCopy {
+    int32_t templateId = 0;
+    std::vector<Object*> pendingObjects;
+    std::vector<Component*> pendingComponents;
+    std::vector<std::unique_ptr<Object>> objects;
+    std::vector<std::unique_ptr<Component>> components;
+    std::vector<uint32_t> componentCounts;
+    void Clear();
+  };
 
+  static int32_t NewInstanceId();
   void Register(Object& object, Object* parent);
+  // A copy of `original` under `parent` (or a root), kept or new, inside a creation batch.
+  Object& Copy(const Object& original, Object* parent);
   void Attach(Object& object, std::unique_ptr<Component> component);
   Object& CopyTree(const Object& original, Object* parent, bool isRoot);
+  // Kept copies: collected when their root is destroyed, handed over in the destroy phase, set
+  // back to their template when reused.
+  bool StartKeep(Object& root);
+  bool CollectOwn(Object& copy, const Object& original, KeptCopy& kept);
+  void FinishKeeps();
+  Object* ReuseCopy(const Object& original, Object* parent);
+  static bool Fits(const KeptCopy& kept, const Object& original, size_t& object, size_t& component);
+  Object& Reinstate(KeptCopy& kept, const Object& original, Object* parent, bool isRoot, size_t& object,
+                    size_t& component);
   void Refresh(Object& object);
   void RefreshComponent(Component& c);
   void Teardown(Component& c);
@@ -175,6 +205,10 @@ class World {
   // Stacks of the (de)activation walk: each level works on its own tail, so callbacks may nest.
   std::vector<Handle<Component>> refreshComponents_;
   std::vector<Object*> refreshChildren_;
+  // Kept copies by template instance id, those waiting for the destroy phase, and spare records.
+  std::map<int32_t, std::vector<std::unique_ptr<KeptCopy>>> keptCopies_;
+  std::vector<std::unique_ptr<KeptCopy>> pendingKeeps_;
+  std::vector<std::unique_ptr<KeptCopy>> spareKeeps_;
 };
 
 }  // namespace t2::engine
