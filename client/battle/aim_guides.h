@@ -23,6 +23,7 @@ class JoystickGuide : public t2::engine::Component {
   t2::engine::LineRenderer* Line() const { return _line.Get(); }
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 
  protected:
   void OnLateFrame() override;
@@ -43,6 +44,7 @@ class FireAngle : public t2::engine::Component {
   void Unset();
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 
  protected:
   void OnCreated() override;
@@ -65,6 +67,7 @@ class ThrowCircle : public t2::engine::Component {
   static float Distance(const Joystick& stick, float maxRange);
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 
  private:
   static bool Shown(bool show, const Joystick& stick, t2::engine::Object& circle);

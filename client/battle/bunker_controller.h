@@ -30,6 +30,7 @@ class BunkerController : public UnitController {
   OffScreenIndicator* Indicator() const;
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 
  protected:
   void OnCreated() override;

@@ -22,6 +22,24 @@ using ioengine::MESSAGE_TYPE;
 
 namespace {
 
+// Puts key and value into the map through a spare entry when there is one.
+template <class Map>
+void PutReused(Map& map, std::vector<typename Map::node_type>& spare, const typename Map::key_type& key,
+               typename Map::mapped_type value) {
+  if (spare.empty()) {
+    map.insert_or_assign(key, std::move(value));
+    return;
+  }
+  auto entry = std::move(spare.back());
+  spare.pop_back();
+  entry.key() = key;
+  entry.mapped() = std::move(value);
+  auto result = map.insert(std::move(entry));
+  if (result.inserted) return;
+  result.position->second = std::move(result.node.mapped());
+  spare.push_back(std::move(result.node));
+}
+
 void Count(int key) {
   if (FPSDisplay* fps = FPSDisplay::Instance()) fps->UpdateFPS(key);
 }
@@ -401,11 +419,11 @@ void GameManager::ProcessUnits(uint32_t seq, const std::vector<ioengine::Unit>& 
     if (seen != _frameMap.end()) {
       seen->second = _snapshotCount;
     } else {
-      _frameMap.emplace(id, _snapshotCount);
+      PutReused(_frameMap, _spareFrameEntries, id, _snapshotCount);
       auto user = _userMap.find(id);
       UnitController* ctrl = ViewImpl::CreateUnit(unit, user == _userMap.end() ? nullptr : &user->second);
       if (ctrl) {
-        _unitMap[id] = ctrl->RefAs<UnitController>();
+        PutReused(_unitMap, _spareUnitEntries, id, ctrl->RefAs<UnitController>());
         if (id == _myId) _myUnit = ctrl->RefAs<UnitController>();
       }
     }
@@ -416,7 +434,7 @@ void GameManager::ProcessUnits(uint32_t seq, const std::vector<ioengine::Unit>& 
     if (last != _snapshotCount) _missing.push_back(id);
   }
   for (int32_t id : _missing) {
-    _frameMap.erase(id);
+    if (auto entry = _frameMap.extract(id)) _spareFrameEntries.push_back(std::move(entry));
     _userMap.erase(id);
     DestroyUnit(id);
   }
@@ -426,7 +444,7 @@ void GameManager::DestroyUnit(int32_t id) {
   auto it = _unitMap.find(id);
   if (it == _unitMap.end()) return;
   UnitController* ctrl = it->second.Get();
-  _unitMap.erase(it);
+  _spareUnitEntries.push_back(_unitMap.extract(it));
   if (_myUnit.Get() == ctrl) _myUnit = {};
   if (ctrl) ctrl->DestroySelf();
 }

@@ -137,6 +137,9 @@ class GameManager : public SceneSingleton<GameManager> {
   int64_t _snapshotCount = 0;
   std::map<int32_t, int64_t> _frameMap;
   std::map<int32_t, t2::engine::Handle<UnitController>> _unitMap;
+  // Entries of units gone, for those that come next: a new unit id allocates nothing.
+  std::vector<std::map<int32_t, int64_t>::node_type> _spareFrameEntries;
+  std::vector<std::map<int32_t, t2::engine::Handle<UnitController>>::node_type> _spareUnitEntries;
   std::map<int32_t, ioengine::User> _userMap;
   std::vector<int32_t> _missing;
 

@@ -26,6 +26,7 @@ class KinetraSoldier : public t2::engine::Component {
   t2::engine::AnimationPlayer* Player() const;
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 
  protected:
   void OnCreated() override;

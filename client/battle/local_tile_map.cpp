@@ -65,6 +65,17 @@ void LocalUnit::MoveBySpeed(const t2::Vector&, const t2::Vector& speedIn, const 
   PostMove();
 }
 
+void LocalUnit::Reset() {
+  _uid = 0;
+  _side = 0;
+  _unitCtrl = {};
+  _tier = 0;
+  _carryX = _carryY = 0;
+  _distancePow2 = 0;
+  _newPos = {};
+  _newTile = nullptr;
+}
+
 void LocalUnit::Die() {
   RemovePhysics();
   if (_tile != nullptr && _tile->Obstacle() == this) _tile->RemoveObstacle(this);
@@ -95,6 +106,7 @@ bool LocalTileMap::Init(int32_t mapId, LocalUnit::Filter notEmptyUnitFilter) {
 void LocalTileMap::Clear() {
   for (auto& [id, unit] : _localUnits) unit->Die();
   _localUnits.clear();
+  _spareBodies.clear();
   _gameUnits.clear();
   _physics.Clear();
   _tileMap.Clear();
@@ -113,10 +125,18 @@ LocalUnit* LocalTileMap::CreateUnit(int32_t id, uint16_t uid, uint8_t side, cons
     return nullptr;
   }
   DestroyUnit(id);
-  auto unit = std::make_unique<LocalUnit>();
-  unit->Init(uid, side, id, pos, 0, 100, 100, _physics, _tileMap, unitCtrl);
-  LocalUnit* raw = unit.get();
-  _localUnits.emplace(id, std::move(unit));
+  LocalUnit* raw = nullptr;
+  if (_spareBodies.empty()) {
+    raw = _localUnits.emplace(id, std::make_unique<LocalUnit>()).first->second.get();
+  } else {
+    auto node = std::move(_spareBodies.back());
+    _spareBodies.pop_back();
+    node.key() = id;
+    raw = node.mapped().get();
+    raw->Reset();
+    _localUnits.insert(std::move(node));
+  }
+  raw->Init(uid, side, id, pos, 0, 100, 100, _physics, _tileMap, unitCtrl);
   if (side != 0) _gameUnits.push_back(raw);
   return raw;
 }
@@ -156,7 +176,7 @@ void LocalTileMap::DestroyUnit(int32_t id) {
   LocalUnit* unit = it->second.get();
   std::erase(_gameUnits, unit);
   unit->Die();
-  _localUnits.erase(it);
+  _spareBodies.push_back(_localUnits.extract(it));
 }
 
 void LocalTileMap::OverlapCircle(const t2::Vector& pos, int32_t radius, int32_t layerMask,

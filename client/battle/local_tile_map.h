@@ -39,6 +39,8 @@ class LocalUnit : public t2::Unit {
   void MoveBySpeed(const t2::Vector& pos, const t2::Vector& speed, const Filter& notEmptyUnitFilter);
   // Off the grid (its tile's list or obstacle slot).
   void Die();
+  // Back to a new body's values before Init, for a body made again from a kept one.
+  void Reset();
   int32_t Id() const { return _id; }
 
  private:
@@ -80,6 +82,8 @@ class LocalTileMap : public SceneSingleton<LocalTileMap> {
   t2::Physics _physics;
   t2::TileMap _tileMap;
   std::map<int32_t, std::unique_ptr<LocalUnit>> _localUnits;
+  // Removed bodies with their map entries, for the next units: a respawn allocates nothing.
+  std::vector<std::map<int32_t, std::unique_ptr<LocalUnit>>::node_type> _spareBodies;
   std::vector<LocalUnit*> _gameUnits;
   t2::Vector _pos;
   t2::Vector _speed;

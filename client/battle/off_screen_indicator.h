@@ -38,6 +38,7 @@ class OffScreenIndicator : public t2::engine::Component {
   t2::engine::Vec3 ScreenBounds() const { return _screenBounds; }
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 
  protected:
   void OnCreated() override;

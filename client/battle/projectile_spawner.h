@@ -18,6 +18,8 @@ class ProjectileSpawner : public t2::engine::Component {
   ProjectileSpawner() = default;
   explicit ProjectileSpawner(TYPE type) : _type(type) {}
   ProjectileSpawner(const ProjectileSpawner& o) : Component(o), _type(o._type) {}
+  // Only from a template (a kept copy set back), whose burst fields are never set.
+  ProjectileSpawner& operator=(const ProjectileSpawner&) = default;
 
   // Fires the action's projectiles from the fire point and plays the weapon's sound.
   void Spawn(t2::engine::Object& tr, t2::engine::Object& fireTr, const ioengine::Action& action);
@@ -33,6 +35,7 @@ class ProjectileSpawner : public t2::engine::Component {
   void SetType(TYPE type) { _type = type; }
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 
  private:
   // The later shots of a burst keep the burst's own unit, fire point and action, so that a newer

@@ -45,6 +45,7 @@ class Rebounder : public t2::engine::Component {
   bool Active() const { return _swing.pace > 0; }
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 
  protected:
   void OnCreated() override;

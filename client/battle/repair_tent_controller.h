@@ -11,4 +11,5 @@ class RepairTentController : public BunkerController {
   void ProcessAction(const ioengine::Action&) override {}
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 };

@@ -6,6 +6,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/platform.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/world.h"
 #include "sim/data/game_impl.h"
 #include "sim/data/uid_extensions.h"
 
@@ -58,16 +59,32 @@ void Res::Load() {
   LoadTemplate(Str::TracerCube, Str::TEST);
 }
 
+t2::engine::ObjectRef Res::Load(const std::string& path, size_t keep) {
+  Object* t = Resources::LoadTemplate(path);
+  if (!t) return {};
+  if (keep > 0) t2::engine::World::Get().KeepCopiesOf(*t, keep);
+  return t->Ref();
+}
+
+size_t Res::KeptCopies(std::string_view folder, const std::string& name) {
+  if (folder == Str::RTS_MARK) return KEPT_LABELS;
+  if (name == Str::FireAngleCannon || name == Str::FireAngleSkill || name == Str::ThrowCircle ||
+      name == Str::ThrowSkillCircle)
+    return KEPT_GUIDES;
+  return 0;
+}
+
 void Res::LoadTemplate(zorvo::UID uid, std::string_view folder) {
   std::string path = std::string(PREFABS) + std::string(folder) + std::string(zorvo::Name(uid));
-  Object* t = Resources::LoadTemplate(path);
-  _unitTemplates.insert_or_assign(uid, Entry{std::move(path), t ? t->Ref() : t2::engine::ObjectRef()});
+  const t2::engine::ObjectRef ref = Load(path, KEPT_UNITS);
+  _unitTemplates.insert_or_assign(uid, Entry{std::move(path), ref, KEPT_UNITS});
 }
 
 void Res::LoadTemplate(const std::string& name, std::string_view folder) {
   std::string path = std::string(PREFABS) + std::string(folder) + name;
-  Object* t = Resources::LoadTemplate(path);
-  _etcTemplates.insert_or_assign(name, Entry{std::move(path), t ? t->Ref() : t2::engine::ObjectRef()});
+  const size_t keep = KeptCopies(folder, name);
+  const t2::engine::ObjectRef ref = Load(path, keep);
+  _etcTemplates.insert_or_assign(name, Entry{std::move(path), ref, keep});
 }
 
 void Res::LoadEffectTemplate(const std::string& name) { LoadTemplate(name, Str::EFFECTS); }
@@ -84,9 +101,8 @@ Object* Res::Resolve(Entry& entry) {
   if (entry.ref.IsNull()) return nullptr;
   if (Object* t = entry.ref.Get()) return t;
   // Templates live with the world; after a world reset the path builds it again.
-  Object* t = Resources::LoadTemplate(entry.path);
-  entry.ref = t ? t->Ref() : t2::engine::ObjectRef();
-  return t;
+  entry.ref = Load(entry.path, entry.keep);
+  return entry.ref.Get();
 }
 
 Object* Res::GetTemplate(zorvo::UID uid) {

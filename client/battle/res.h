@@ -16,6 +16,10 @@ class Object;
 class Res {
  public:
   static constexpr const char* PREFABS = "Prefabs/";
+  // Destroyed copies kept for reuse, per template: units, their labels, the own vehicle's guides.
+  static constexpr size_t KEPT_UNITS = 16;
+  static constexpr size_t KEPT_LABELS = 32;
+  static constexpr size_t KEPT_GUIDES = 4;
 
   // Fills the registry once per process (again after a process reset).
   static void Load();
@@ -44,11 +48,17 @@ class Res {
 
  private:
   // The path is kept so that a template built in an earlier world is found again.
+  // `keep`: how many destroyed copies the world keeps for the next ones (units and their labels
+  // and guides come and go all battle long), 0 for none.
   struct Entry {
     std::string path;
     t2::engine::ObjectRef ref;
+    size_t keep = 0;
   };
   static t2::engine::Object* Resolve(Entry& entry);
+  static t2::engine::ObjectRef Load(const std::string& path, size_t keep);
+  // How many destroyed copies of a named template are kept.
+  static size_t KeptCopies(std::string_view folder, const std::string& name);
 
   static inline bool _loaded = false;
   static inline std::map<zorvo::UID, Entry> _unitTemplates;

@@ -40,6 +40,7 @@ class SoldierController : public UnitController {
   const std::string* FireEffect() const { return _fireEffect; }
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 
  protected:
   void OnCreated() override;

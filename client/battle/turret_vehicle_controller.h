@@ -84,6 +84,7 @@ class TurretVehicleController : public UnitController {
   const zorvo::SkillStat* SkillStatOf(int slot) const { return slot == 1 ? _skillStat1 : _skillStat2; }
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 
  protected:
   void OnCreated() override;
@@ -173,6 +174,7 @@ class TurretVehicleController : public UnitController {
 class NoTurretVehicleController : public TurretVehicleController {
  public:
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 
  protected:
   void InitMainFireGuide() override;

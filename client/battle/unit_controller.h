@@ -87,6 +87,7 @@ class UnitController : public t2::engine::Component {
   static Quat Rotate(Quat current, Quat target, float maxStep);
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 
  protected:
   void OnCreated() override;

@@ -63,6 +63,7 @@ class UnitView : public UnitLabel {
   void SetCooldown(float fraction);
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 
  protected:
   float ZOffset() const override { return _up ? 1.0f : -1.0f; }
@@ -86,6 +87,7 @@ class UnitView2 : public UnitLabel {
   bool Me() const { return _me; }
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 
  protected:
   float ZOffset() const override { return _up ? 1.0f : -1.0f; }
@@ -107,6 +109,7 @@ class HpBar : public UnitLabel {
   void Show(bool show);
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 
  protected:
   float ZOffset() const override { return _up ? 0.7f : -0.7f; }

@@ -11,6 +11,7 @@ class U_FireflyVehicleController : public TurretVehicleController {
   void ProcessAction(const ioengine::Action& action) override;
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 
  protected:
   void OnCreated() override;
@@ -30,4 +31,5 @@ class U_LeeVehicleController : public NoTurretVehicleController {
   void ProcessAction(const ioengine::Action& action) override;
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 };
