@@ -59,10 +59,10 @@ void Res::Load() {
   LoadTemplate(Str::TracerCube, Str::TEST);
 }
 
-t2::engine::ObjectRef Res::Load(const std::string& path, size_t keep) {
+t2::engine::ObjectRef Res::Load(const std::string& path, size_t keep, size_t ready) {
   Object* t = Resources::LoadTemplate(path);
   if (!t) return {};
-  if (keep > 0) t2::engine::World::Get().KeepCopiesOf(*t, keep);
+  if (keep > 0) t2::engine::World::Get().KeepCopiesOf(*t, keep, ready);
   return t->Ref();
 }
 
@@ -71,20 +71,27 @@ size_t Res::KeptCopies(std::string_view folder, const std::string& name) {
   if (name == Str::FireAngleCannon || name == Str::FireAngleSkill || name == Str::ThrowCircle ||
       name == Str::ThrowSkillCircle)
     return KEPT_GUIDES;
+  if (name == Str::BrownSmoke) return KEPT_DUST;
   return 0;
 }
 
 void Res::LoadTemplate(zorvo::UID uid, std::string_view folder) {
   std::string path = std::string(PREFABS) + std::string(folder) + std::string(zorvo::Name(uid));
-  const t2::engine::ObjectRef ref = Load(path, KEPT_UNITS);
-  _unitTemplates.insert_or_assign(uid, Entry{std::move(path), ref, KEPT_UNITS});
+  const auto id = static_cast<uint16_t>(uid);
+  const bool presented = UIDExtensions::CheckTemplate(id) || UIDExtensions::CheckSoldierTemplate(id) ||
+                         UIDExtensions::CheckBunkerTemplate(id);
+  const size_t ready = presented ? READY_UNITS : 0;
+  const t2::engine::ObjectRef ref = Load(path, KEPT_UNITS, ready);
+  _unitTemplates.insert_or_assign(uid, Entry{std::move(path), ref, KEPT_UNITS, ready});
 }
 
 void Res::LoadTemplate(const std::string& name, std::string_view folder) {
   std::string path = std::string(PREFABS) + std::string(folder) + name;
   const size_t keep = KeptCopies(folder, name);
-  const t2::engine::ObjectRef ref = Load(path, keep);
-  _etcTemplates.insert_or_assign(name, Entry{std::move(path), ref, keep});
+  const bool label = name == Str::HpBar || name == Str::UnitView || name == Str::UnitView2 || name == Str::BrownSmoke;
+  const size_t ready = label ? READY_LABELS : 0;
+  const t2::engine::ObjectRef ref = Load(path, keep, ready);
+  _etcTemplates.insert_or_assign(name, Entry{std::move(path), ref, keep, ready});
 }
 
 void Res::LoadEffectTemplate(const std::string& name) { LoadTemplate(name, Str::EFFECTS); }
@@ -101,7 +108,7 @@ Object* Res::Resolve(Entry& entry) {
   if (entry.ref.IsNull()) return nullptr;
   if (Object* t = entry.ref.Get()) return t;
   // Templates live with the world; after a world reset the path builds it again.
-  entry.ref = Load(entry.path, entry.keep);
+  entry.ref = Load(entry.path, entry.keep, entry.ready);
   return entry.ref.Get();
 }
 

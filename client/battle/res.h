@@ -16,10 +16,15 @@ class Object;
 class Res {
  public:
   static constexpr const char* PREFABS = "Prefabs/";
-  // Destroyed copies kept for reuse, per template: units, their labels, the own vehicle's guides.
+  // Destroyed copies kept for reuse, per template: units, their labels and dust, the own vehicle's guides.
   static constexpr size_t KEPT_UNITS = 16;
   static constexpr size_t KEPT_LABELS = 32;
   static constexpr size_t KEPT_GUIDES = 4;
+  static constexpr size_t KEPT_DUST = 16;  // each vehicle's dust trail, made with it
+  // Made at load, so that a unit replaced in the same snapshot as its wreck leaves (the kept copy
+  // comes back only at the end of that frame) finds one too.
+  static constexpr size_t READY_UNITS = 2;
+  static constexpr size_t READY_LABELS = 4;
 
   // Fills the registry once per process (again after a process reset).
   static void Load();
@@ -54,9 +59,10 @@ class Res {
     std::string path;
     t2::engine::ObjectRef ref;
     size_t keep = 0;
+    size_t ready = 0;
   };
   static t2::engine::Object* Resolve(Entry& entry);
-  static t2::engine::ObjectRef Load(const std::string& path, size_t keep);
+  static t2::engine::ObjectRef Load(const std::string& path, size_t keep, size_t ready);
   // How many destroyed copies of a named template are kept.
   static size_t KeptCopies(std::string_view folder, const std::string& name);
 

@@ -33,7 +33,7 @@ void UnitController::OnCreated() { CollectRenderers(); }
 
 void UnitController::CollectRenderers() {
   _renderers.clear();
-  for (Renderer* r : Owner().GetAllInChildren<Renderer>(true)) _renderers.push_back(r->RefAs<Renderer>());
+  Owner().ForEachInChildren<Renderer>([this](Renderer& r) { _renderers.push_back(r.RefAs<Renderer>()); }, true);
 }
 
 void UnitController::OnFrame() {

@@ -25,6 +25,7 @@ class BrownSmoke : public t2::engine::Component {
   t2::engine::ParticleSystem* Particles() const { return _brownSmokeParticle.Get(); }
 
   std::unique_ptr<t2::engine::Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const t2::engine::Component& o) override { return AssignOf(*this, o); }
 
  protected:
   void OnCreated() override;

@@ -64,9 +64,8 @@ Ray Camera::ViewportPointToRay(Vec2 v) const {
 Ray Camera::ScreenPointToRay(Vec2 s) const { return ViewportPointToRay(ScreenToViewport(s)); }
 
 Camera* Camera::Main() {
-  for (Camera* c : World::Get().FindComponents<Camera>())
-    if (c->IsActiveAndEnabled() && c->Owner().Tag() == MAIN_TAG) return c;
-  return nullptr;
+  return World::Get().FindComponentIf<Camera>(
+      [](const Camera& c) { return c.IsActiveAndEnabled() && c.Owner().Tag() == MAIN_TAG; });
 }
 
 }  // namespace t2::engine

@@ -174,7 +174,7 @@ class Object {
   // Copies: what this object was copied from, and whether it is the copy's root.
   ObjectRef source_;
   bool copyRoot_ = false;
-  bool keptPending_ = false;  // part of a copy being kept for reuse
+  const void* keptIn_ = nullptr;  // the kept copy it is part of, until that is handed over
   uint16_t keepCopies_ = 0;   // templates: how many destroyed copies to keep
   Object* parent_ = nullptr;
   std::vector<Object*> children_;

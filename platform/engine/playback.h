@@ -34,6 +34,7 @@ class ParticleSystem : public Component {
   int PlayCount() const { return plays_; }
 
   std::unique_ptr<Component> Clone() const override { return CloneOf(*this); }
+  bool AssignFrom(const Component& o) override { return AssignOf(*this, o); }
 
  protected:
   void OnEnabled() override;

@@ -271,13 +271,16 @@ void World::MarkGone(Object& object) {
   // Detach from the live hierarchy at once; the subtree stays linked below it until freed.
   auto& list = object.parent_ ? object.parent_->children_ : roots_;
   std::erase(list, &object);
-  const bool keeping = StartKeep(object);
+  const size_t firstKeep = pendingKeeps_.size();
+  StartKeep(object);
   std::vector<Object*>& stack = markStack_;
   stack.clear();
   stack.push_back(&object);
   while (!stack.empty()) {
     Object* o = stack.back();
     stack.pop_back();
+    // A whole copy inside (a unit's dust under the unit) is kept on its own.
+    if (o != &object && o->copyRoot_ && !o->keptIn_) StartKeep(*o);
     for (const auto& h : o->components_)
       if (Component* c = h.Get()) Destroy(c);
     goneObjects_.push_back(o->self_);
@@ -285,10 +288,12 @@ void World::MarkGone(Object& object) {
     detail::SlotTable<Object>::Instance().MarkGone(o->self_.Index());
     for (Object* child : o->children_) stack.push_back(child);
   }
-  // A kept copy loses what it had gained; that goes as usual.
-  if (keeping)
-    for (Object* o : pendingKeeps_.back()->pendingObjects)
-      std::erase_if(o->children_, [](const Object* child) { return !child->keptPending_; });
+  // A kept copy loses what it had gained; that goes as usual (or is kept apart).
+  for (size_t i = firstKeep; i < pendingKeeps_.size(); ++i) {
+    const KeptCopy* kept = pendingKeeps_[i].get();
+    for (Object* o : kept->pendingObjects)
+      std::erase_if(o->children_, [kept](const Object* child) { return child->keptIn_ != kept; });
+  }
 }
 
 void World::Destroy(Object* object) {

@@ -74,6 +74,14 @@ class World {
         if (!c->Owner().IsTemplate() && (includeInactive || c->Owner().ActiveInHierarchy())) return c;
     return nullptr;
   }
+  // The first T in creation order for which pred holds, without building a list.
+  template <class T, class P>
+  T* FindComponentIf(P&& pred, bool includeInactive = false) const {
+    for (const auto& h : order_)
+      if (auto* c = dynamic_cast<T*>(h.Get()))
+        if (!c->Owner().IsTemplate() && (includeInactive || c->Owner().ActiveInHierarchy()) && pred(*c)) return c;
+    return nullptr;
+  }
   template <class T>
   std::vector<T*> FindComponents(bool includeInactive = false) const {
     std::vector<T*> out;
@@ -85,12 +93,15 @@ class World {
 
   // Templates live outside every scene: never active, no callbacks.
   Object& CreateTemplate(std::string name);
-  // Copies of the template destroyed whole (through their root) are kept, up to `max` at a time,
+  // Copies of the template destroyed whole (through their root, or with what holds them) are
+  // kept, up to `max` at a time,
   // instead of freed; Instantiate hands a kept one out again, set back to what a new copy is (its
   // objects' values and pose, its components' values, callbacks from OnCreated on, new handles),
   // so that a warmed copy allocates nothing. What a kept copy had gained (children, components)
   // is destroyed with it as usual; a copy that lost a part of its own is freed instead.
-  void KeepCopiesOf(Object& original, size_t max);
+  // `ready` of them are made at once (without callbacks, which come when one is handed out), so
+  // that the first copies to come after a burst of new ones needn't allocate either.
+  void KeepCopiesOf(Object& original, size_t max, size_t ready = 0);
   size_t KeptCopyCount(const Object& original) const;
 
   // Scenes. Builders are process-wide; loading happens at the end of the step.
@@ -153,6 +164,8 @@ class World {
   void FinishKeeps();
   Object* ReuseCopy(const Object& original, Object* parent);
   static bool Fits(const KeptCopy& kept, const Object& original, size_t& object, size_t& component);
+  // A kept copy of `original` made apart from the world: objects linked, components cloned.
+  static void BuildKept(const Object& original, Object* parent, KeptCopy& kept);
   Object& Reinstate(KeptCopy& kept, const Object& original, Object* parent, bool isRoot, size_t& object,
                     size_t& component);
   void Refresh(Object& object);

@@ -17,14 +17,42 @@ void World::KeptCopy::Clear() {
   componentCounts.clear();
 }
 
-void World::KeepCopiesOf(Object& original, size_t max) {
+void World::KeepCopiesOf(Object& original, size_t max, size_t ready) {
   if (!original.template_) {
     Log::Error("only a template's copies are kept, not those of \"" + original.name_ + "\"");
     return;
   }
   original.keepCopies_ = static_cast<uint16_t>(std::min<size_t>(max, UINT16_MAX));
   // The room is made now, so that keeping a copy later allocates nothing.
-  keptCopies_[original.instanceId_].reserve(original.keepCopies_);
+  auto& kept = keptCopies_[original.instanceId_];
+  kept.reserve(original.keepCopies_);
+  while (kept.size() < std::min<size_t>(ready, original.keepCopies_)) {
+    auto copy = std::make_unique<KeptCopy>();
+    copy->templateId = original.instanceId_;
+    BuildKept(original, nullptr, *copy);
+    kept.push_back(std::move(copy));
+  }
+}
+
+void World::BuildKept(const Object& original, Object* parent, KeptCopy& kept) {
+  auto owned = std::make_unique<Object>(original.name_);
+  Object& copy = *owned;
+  copy.parent_ = parent;
+  if (parent) parent->children_.push_back(&copy);
+  kept.objects.push_back(std::move(owned));
+  const size_t countAt = kept.componentCounts.size();
+  kept.componentCounts.push_back(0);
+  for (const auto& h : original.components_) {
+    const Component* tc = h.Get();
+    if (!tc) continue;
+    std::unique_ptr<Component> c = tc->Clone();
+    if (!c) continue;  // Reinstate logs it, as CopyTree does
+    c->owner_ = &copy;
+    kept.components.push_back(std::move(c));
+    ++kept.componentCounts[countAt];
+  }
+  for (const Object* child : original.children_)
+    if (child->self_) BuildKept(*child, &copy, kept);
 }
 
 size_t World::KeptCopyCount(const Object& original) const {
@@ -54,7 +82,7 @@ bool World::StartKeep(Object& root) {
     return false;
   }
   kept->templateId = original->instanceId_;
-  for (Object* o : kept->pendingObjects) o->keptPending_ = true;
+  for (Object* o : kept->pendingObjects) o->keptIn_ = kept.get();
   for (Component* c : kept->pendingComponents) c->kept_ = true;
   pendingKeeps_.push_back(std::move(kept));
   return true;
@@ -170,7 +198,7 @@ Object& World::Reinstate(KeptCopy& kept, const Object& original, Object* parent,
   copy.activeSelf_ = original.activeSelf_;
   copy.template_ = false;
   copy.keep_ = false;
-  copy.keptPending_ = false;
+  copy.keptIn_ = nullptr;
   copy.keepCopies_ = 0;
   copy.source_ = original.self_;
   copy.copyRoot_ = isRoot;

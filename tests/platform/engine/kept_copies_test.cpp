@@ -147,6 +147,24 @@ TEST_F(KeptCopiesTest, AKeptCopyComesBackAsANewCopyWouldBe) {
   EXPECT_EQ(World().LiveObjectCount(), 6u);
 }
 
+TEST_F(KeptCopiesTest, CopiesMadeReadyAtOnceComeOutAsNewOnesWithTheirCallbacksOnlyThen) {
+  World().KeepCopiesOf(*tmpl, 2, 1);
+  EXPECT_EQ(World().KeptCopyCount(*tmpl), 1u);
+  EXPECT_EQ(World().LiveObjectCount(), 0u);
+  EXPECT_TRUE(Take().empty());
+  Object& ready = World().Instantiate(*tmpl, {1, 0, 1}, Quat::Identity());
+  EXPECT_EQ(World().KeptCopyCount(*tmpl), 0u);
+  EXPECT_EQ(ready.Name(), "Tank(Clone)");
+  EXPECT_EQ(ready.Position(), (Vec3{1, 0, 1}));
+  ASSERT_NE(ready.Find("Turret/Gun"), nullptr);
+  EXPECT_EQ(ready.Find("Turret")->Get<MeshRenderer>()->mesh, "Cylinder");
+  EXPECT_EQ(ready.Get<Keeper>()->marks, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(ready.Get<Keeper>()->found.Get(), ready.Find("Turret"));
+  EXPECT_EQ(ready.Get<Plain>()->value, 4);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"Tank(Clone):OnCreated", "Tank(Clone):OnEnabled"}));
+  EXPECT_EQ(World().LiveObjectCount(), 3u);
+}
+
 TEST_F(KeptCopiesTest, WhatACopyGainedIsDestroyedWithItAndNotHandedOutAgain) {
   Object& used = UsedCopy();
   Object& gained = World().CreateObject("Flash", &used);
@@ -196,12 +214,12 @@ TEST_F(KeptCopiesTest, OnlyWholeCopiesWithAllTheirOwnPartsAreKeptUpToTheLimit) {
          w.Destroy(&c);
        },
        0},
-      {"with its parent",
+      {"with what holds it",
        [](::t2::engine::World& w, Object& c, Object& holder) {
          c.SetParent(&holder);
          w.Destroy(&holder);
        },
-       0},
+       1},
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
