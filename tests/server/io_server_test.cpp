@@ -378,7 +378,9 @@ TEST_F(IoServerTest, AllFramesOfOneTickLeaveInOneSendPerPeerAndArriveWholeInOrde
     });
     ASSERT_GE(a->frames.size(), list + 2);
     for (size_t i = framesBefore; i < a->frames.size(); ++i) {
-      if (i != list) EXPECT_EQ(a->frames[i].type, MESSAGE_TYPE::GAME) << "frame " << i;
+      if (i != list) {
+        EXPECT_EQ(a->frames[i].type, MESSAGE_TYPE::GAME) << "frame " << i;
+      }
     }
     EXPECT_EQ(a->frames[list + 1].type, MESSAGE_TYPE::GAME);
     EXPECT_EQ(a->frames[list].As<ioengine::UserEvent>().users.size(), 2u);
