@@ -142,6 +142,15 @@ class IoServerTest : public ::testing::Test {
     }
     return false;
   }
+  // Only polls (accepts, reads requests), never ticks, until `done` (3 s).
+  bool PollUntil(const std::function<bool()>& done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < until) {
+      _server->Poll(5);
+      if (done()) return true;
+    }
+    return false;
+  }
   void PumpFor(std::chrono::milliseconds span, std::vector<RawClient*> clients) {
     auto until = std::chrono::steady_clock::now() + span;
     Pump([&] { return std::chrono::steady_clock::now() >= until; }, std::move(clients));
@@ -345,8 +354,11 @@ TEST_F(IoServerTest, AllFramesOfOneTickLeaveInOneSendPerPeerAndArriveWholeInOrde
   ASSERT_TRUE(Pump([&] { return a->Count(MESSAGE_TYPE::GAME) > 0; }, {a.get()}));
   TcpSocket& soc = _server->Peers().front()->Soc();
   // A second player's START is answered in a tick: the first player then gets the new player
-  // list and the snapshot in that same tick.
-  auto b = Connect();
+  // list and the snapshot in that same tick. The second player is accepted without ticks, so no
+  // snapshot of a tick before the loop is still on its way to the first player and read as the
+  // loop's own (on a loaded machine it arrives a read later).
+  auto b = std::make_unique<RawClient>(_server->Port());
+  ASSERT_TRUE(PollUntil([&] { return _server->PeerCount() == 2; }));
   JoinAndStart(*b, "p2");
   bool seen = false;
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
