@@ -380,22 +380,14 @@ TEST_F(IoServerTest, AllFramesOfOneTickLeaveInOneSendPerPeerAndArriveWholeInOrde
       continue;
     }
     seen = true;
-    // A tick may hold two game updates (a snapshot before the player list, one after), so
-    // the new list is told apart by its place: whole snapshots around it, one after it.
-    size_t list = framesBefore;
-    while (a->frames[list].type != MESSAGE_TYPE::USER_EVENT) ++list;
     nettest::WaitFor([&] {
       a->Read();
-      return a->frames.size() >= list + 2;
+      return a->frames.size() >= framesBefore + 2;
     });
-    ASSERT_GE(a->frames.size(), list + 2);
-    for (size_t i = framesBefore; i < a->frames.size(); ++i) {
-      if (i != list) {
-        EXPECT_EQ(a->frames[i].type, MESSAGE_TYPE::GAME) << "frame " << i;
-      }
-    }
-    EXPECT_EQ(a->frames[list + 1].type, MESSAGE_TYPE::GAME);
-    EXPECT_EQ(a->frames[list].As<ioengine::UserEvent>().users.size(), 2u);
+    ASSERT_EQ(a->frames.size(), framesBefore + 2);
+    EXPECT_EQ(a->frames[framesBefore].type, MESSAGE_TYPE::USER_EVENT);
+    EXPECT_EQ(a->frames[framesBefore + 1].type, MESSAGE_TYPE::GAME);
+    EXPECT_EQ(a->frames[framesBefore].As<ioengine::UserEvent>().users.size(), 2u);
     EXPECT_EQ(calls, 1u);
   }
   EXPECT_TRUE(seen);
