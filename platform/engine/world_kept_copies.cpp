@@ -169,7 +169,8 @@ bool World::Fits(const KeptCopy& kept, const Object& original, size_t& object, s
     const Component* tc = h.Get();
     if (!tc) continue;
     if (n >= count || component + n >= kept.components.size()) return false;
-    if (typeid(*kept.components[component + n]) != typeid(*tc)) return false;
+    const Component& kc = *kept.components[component + n];
+    if (typeid(kc) != typeid(*tc)) return false;
     ++n;
   }
   if (n != count) return false;
